@@ -1,0 +1,19 @@
+// What the program shows the user, in GBK. The end-to-end tests read their expected texts
+// from this file too (tests/e2e/program_texts.py), so each text is written once.
+#pragma once
+
+// Captions both boxes and names the instance marker.
+inline constexpr char kProgramTitle[] = "Kestrival";
+// "程序已运行": the program is already running.
+inline constexpr char kAlreadyRunningText[] = "\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xCB\xD0\xD0";
+// "是否启动Kestrival？": start Kestrival?
+inline constexpr char kStartPromptText[] =
+    "\xCA\xC7\xB7\xF1\xC6\xF4\xB6\xAF"
+    "Kestrival\xA3\xBF";
+// "设置系统时间需要root权限（CAP_SYS_TIME）": setting the clock needs root.
+inline constexpr char kNoClockRightText[] =
+    "\xC9\xE8\xD6\xC3\xCF\xB5\xCD\xB3\xCA\xB1\xBC\xE4\xD0\xE8\xD2\xAA"
+    "root"
+    "\xC8\xA8\xCF\xDE\xA3\xA8"
+    "CAP_SYS_TIME"
+    "\xA3\xA9";
