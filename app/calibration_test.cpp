@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/calibration_fake.h"
+#include "app/testing/calibration_fake.h"
 
 namespace {
 

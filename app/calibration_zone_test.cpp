@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/calibration_fake.h"
+#include "app/testing/calibration_fake.h"
 
 namespace {
 

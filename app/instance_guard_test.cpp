@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/instance_marker_fake.h"
+#include "app/testing/instance_marker_fake.h"
 
 namespace {
 

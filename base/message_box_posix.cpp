@@ -2,9 +2,6 @@
 // each answered by its letter; Enter takes the first button and Escape the Cancel button
 // (or OK when it is the only one), as on the Windows box.
 #include <fcntl.h>
-#include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "base/message_box.h"
+#include "base/terminal_text.h"
 
 namespace {
 
@@ -33,35 +31,6 @@ const std::vector<Button> kLayouts[] = {
     {{"Yes", 5}, {"No", 6}},
     {{"Retry", 3}, {"Cancel", 1}},
 };
-
-// GBK to the terminal's encoding; characters it cannot show become look-alikes or '?'.
-std::string ForTerminal(const Text& t) {
-  std::string codeset = "ANSI_X3.4-1968";
-  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", locale_t{})) {
-    codeset = nl_langinfo_l(CODESET, locale);
-    freelocale(locale);
-  }
-  iconv_t cd = iconv_open((codeset + "//TRANSLIT").c_str(), "GBK");
-  if (cd == iconv_t(-1)) return t.str();
-  std::string in = t.str(), out;
-  char* inPtr = in.data();
-  std::size_t inLeft = in.size();
-  char buffer[256];
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, outPtr - buffer);
-    if (done == std::size_t(-1) && errno != E2BIG) {
-      // A byte that is not GBK: show it as unknown and go on after it.
-      out += '?';
-      ++inPtr;
-      --inLeft;
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
 
 void WriteAll(int fd, const std::string& s) {
   for (std::size_t done = 0; done < s.size();) {
@@ -133,7 +102,7 @@ int ShowMessageBox(const Text& text, int style, const Text& title) {
     // Keys typed before the box appeared do not answer it.
     tcsetattr(fd, TCSAFLUSH, &keys);
   }
-  std::string screen = "\n[" + ForTerminal(title) + "]\n" + ForTerminal(text) + "\n";
+  std::string screen = "\n[" + TerminalText(title) + "]\n" + TerminalText(text) + "\n";
   for (const Button& b : buttons)
     screen += std::string("(") + b.label[0] + ")" + (b.label + 1) + " ";
   screen += "> ";

@@ -109,10 +109,11 @@ TEST(TerminalMessageBox, TextsAreShownInTheTerminalsEncoding) {
   Outcome utf8 = AnswerBox(text, 0, title, "\r");
   EXPECT_NE(utf8.screen.find("[是否启动Kestrival？]\r\n程序已运行\r\n"), std::string::npos)
       << utf8.screen;
-  // A terminal that cannot show them gets stand-ins, never raw GBK bytes.
+  // The C locale's ASCII cannot show them: they come as UTF-8, never as raw GBK bytes.
   Outcome ascii = AnswerBox(text, 0, title, "\r", "C");
   EXPECT_EQ(ascii.screen.find("\xB3\xCC"), std::string::npos);
-  EXPECT_NE(ascii.screen.find("Kestrival?]\r\n?????\r\n"), std::string::npos) << ascii.screen;
+  EXPECT_NE(ascii.screen.find("[是否启动Kestrival？]\r\n程序已运行\r\n"), std::string::npos)
+      << ascii.screen;
   // A byte that is not GBK is shown as unknown and the rest still comes through.
   Outcome broken = AnswerBox(
       "a\xFF"

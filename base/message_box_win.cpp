@@ -1,28 +1,15 @@
 #include <windows.h>
 
-#include <string>
-
 #include "base/message_box.h"
+#include "base/wide_text.h"
 
-namespace {
-
-// The texts are GBK whatever the machine's ANSI code page is, so they are widened from code
-// page 936 rather than handed to the ANSI box.
-std::wstring FromGbk(const Text& t) {
-  int size = MultiByteToWideChar(936, 0, t.c_str(), -1, nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::wstring wide(size, L'\0');
-  MultiByteToWideChar(936, 0, t.c_str(), -1, wide.data(), size);
-  wide.resize(size - 1);
-  return wide;
-}
-
-}  // namespace
-
+// The texts are GBK whatever the machine's ANSI code page is, so they are widened from GBK
+// rather than handed to the ANSI box.
 int ShowMessageBox(const Text& text, int style, const Text& title) {
   UINT type = static_cast<UINT>(style);
   if (!(type & MB_SYSTEMMODAL)) type |= MB_TASKMODAL;
-  switch (MessageBoxW(nullptr, FromGbk(text).c_str(), FromGbk(title).c_str(), type)) {
+  switch (MessageBoxW(nullptr, ToWide(text.view(), kGbkCodePage).c_str(),
+                      ToWide(title.view(), kGbkCodePage).c_str(), type)) {
     case IDCANCEL:
       return 1;
     case IDABORT:

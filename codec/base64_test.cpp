@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "codec/base64_reference.h"
+#include "codec/testing/base64_reference.h"
 
 namespace {
 

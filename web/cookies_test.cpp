@@ -7,7 +7,7 @@
 
 #include "base/text_ops.h"
 #include "base/text_search.h"
-#include "web/test_printers.h"
+#include "web/testing/test_printers.h"
 
 namespace {
 

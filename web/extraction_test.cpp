@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "web/test_printers.h"
+#include "web/testing/test_printers.h"
 
 #include <optional>
 

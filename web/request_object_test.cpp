@@ -8,8 +8,8 @@
 #include <chrono>
 
 #include "web/com_apartment.h"
-#include "web/test_printers.h"
 #include "web/testing/test_http_server.h"
+#include "web/testing/test_printers.h"
 
 namespace {
 

@@ -8,24 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "base/wide_text.h"
+
 namespace {
 
 std::wstring Widen(const Text& t) {
-  if (t.empty()) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, t.c_str(), t.size(), nullptr, 0);
-  std::wstring wide(n > 0 ? n : 0, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, t.c_str(), t.size(), wide.data(), n);
-  return wide;
+  return ToWide(t.view(), kAnsiCodePage);
 }
 
 Text Narrow(const wchar_t* s, UINT length) {
-  if (!s || length == 0) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-  std::string narrow(n > 0 ? n : 0, '\0');
-  if (n > 0) {
-    WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(length), narrow.data(), n, nullptr, nullptr);
-  }
-  return Text(std::move(narrow));
+  if (!s) return {};
+  return Text(FromWide(std::wstring_view(s, length), kAnsiCodePage));
 }
 
 bool HasLineBreak(const Text& t) {

@@ -10,9 +10,9 @@
 
 #include "web/com_apartment.h"
 #include "web/cookies.h"
-#include "web/test_printers.h"
 #include "web/testing/recording_request_object.h"
 #include "web/testing/test_http_server.h"
+#include "web/testing/test_printers.h"
 
 inline void PrintTo(const Bytes& b, std::ostream* os) {
   *os << testing::PrintToString(b.str());

@@ -14,7 +14,7 @@ import time
 import unittest
 import uuid
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
 from desktop import DesktopTestCase, gbk_hex, wine_box_texts  # noqa: E402
 
 PROBE, KESTRIVAL = sys.argv[1:3]

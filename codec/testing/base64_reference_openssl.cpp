@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "codec/base64_reference.h"
+#include "codec/testing/base64_reference.h"
 
 std::string ReferenceBase64(std::string_view data) {
   std::vector<unsigned char> out(4 * ((data.size() + 2) / 3) + 1);

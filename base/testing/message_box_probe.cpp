@@ -10,6 +10,7 @@
 
 #include "base/end_program.h"
 #include "base/message_box.h"
+#include "base/wide_text.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ std::string FromHex(const char* hex) {
 }
 
 std::string Utf8(const std::wstring& w) {
-  int size = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string s(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), size, nullptr, nullptr);
-  s.resize(size - 1);
-  return s;
+  return FromWide(w, kUtf8CodePage);
 }
 
 std::wstring WindowText(HWND window) {

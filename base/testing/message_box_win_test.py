@@ -8,7 +8,7 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
 from desktop import DesktopTestCase, gbk_hex  # noqa: E402
 
 WINE_RUN, ARCH, PREFIX, PROBE = sys.argv[1:5]

@@ -1,4 +1,4 @@
-#include "codec/base64_reference.h"
+#include "codec/testing/base64_reference.h"
 
 #include <windows.h>
 // wincrypt.h needs the types of windows.h first.

@@ -1,4 +1,4 @@
-#include "app/instance_marker_fake.h"
+#include "app/testing/instance_marker_fake.h"
 
 MarkerFake& TheMarkerFake() {
   static MarkerFake fake;
