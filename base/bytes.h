@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/fault.h"
+
 class Bytes {
  public:
   Bytes() = default;
@@ -21,8 +23,14 @@ class Bytes {
   bool empty() const { return bytes_.empty(); }
 
   // The byte at a position from 1; fault stop outside 1..size().
-  std::uint8_t At(int position) const;
-  std::uint8_t& At(int position);
+  std::uint8_t At(int position) const {
+    CheckPosition(position, size());
+    return static_cast<std::uint8_t>(bytes_[position - 1]);
+  }
+  std::uint8_t& At(int position) {
+    CheckPosition(position, size());
+    return reinterpret_cast<std::uint8_t&>(bytes_[position - 1]);
+  }
 
   Bytes& operator+=(const Bytes& other) {
     bytes_ += other.bytes_;

@@ -9,8 +9,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/message_box.h"
@@ -23,14 +23,16 @@ struct Button {
   int answer;
 };
 
+// The buttons of each layout, from kBoxOk to kBoxRetryCancel.
 const std::vector<Button> kLayouts[] = {
-    {{"OK", 0}},
-    {{"OK", 0}, {"Cancel", 1}},
-    {{"Abort", 2}, {"Retry", 3}, {"Ignore", 4}},
-    {{"Yes", 5}, {"No", 6}, {"Cancel", 1}},
-    {{"Yes", 5}, {"No", 6}},
-    {{"Retry", 3}, {"Cancel", 1}},
+    {{"OK", kAnswerNone}},
+    {{"OK", kAnswerNone}, {"Cancel", kAnswerCancel}},
+    {{"Abort", kAnswerAbort}, {"Retry", kAnswerRetry}, {"Ignore", kAnswerIgnore}},
+    {{"Yes", kAnswerYes}, {"No", kAnswerNo}, {"Cancel", kAnswerCancel}},
+    {{"Yes", kAnswerYes}, {"No", kAnswerNo}},
+    {{"Retry", kAnswerRetry}, {"Cancel", kAnswerCancel}},
 };
+static_assert(std::extent_v<decltype(kLayouts)> == kBoxRetryCancel + 1);
 
 void WriteAll(int fd, const std::string& s) {
   for (std::size_t done = 0; done < s.size();) {
@@ -73,7 +75,7 @@ const Button* WaitForButton(int fd, const std::vector<Button>& buttons) {
     if (c == '\x1b') {
       if (!LoneEscape(fd)) continue;
       for (const Button& b : buttons)
-        if (b.answer == 1) return &b;
+        if (b.answer == kAnswerCancel) return &b;
       if (buttons.size() == 1) return &buttons.front();
       continue;
     }
@@ -85,11 +87,11 @@ const Button* WaitForButton(int fd, const std::vector<Button>& buttons) {
 }  // namespace
 
 int ShowMessageBox(const Text& text, int style, const Text& title) {
-  unsigned layout = static_cast<unsigned>(style) & 0xF;
-  if (layout >= std::size(kLayouts)) return 0;
+  int layout = style & kBoxButtonMask;
+  if (layout > kBoxRetryCancel) return kAnswerNone;
   const std::vector<Button>& buttons = kLayouts[layout];
   int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) return kAnswerNone;
 
   termios saved;
   bool raw = tcgetattr(fd, &saved) == 0;
@@ -113,7 +115,7 @@ int ShowMessageBox(const Text& text, int style, const Text& title) {
   close(fd);
   if (pressed == &kInterrupt) {
     raise(SIGINT);
-    return 0;
+    return kAnswerNone;
   }
-  return pressed ? pressed->answer : 0;
+  return pressed ? pressed->answer : kAnswerNone;
 }

@@ -2,6 +2,7 @@
 // one value. Positions and lengths elsewhere count bytes from 1.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -31,3 +32,14 @@ class Text {
  private:
   std::string bytes_;
 };
+
+// Walking GBK text by characters: a byte of 0x80 or above leads a two-byte character.
+inline bool IsLeadByte(char c) {
+  return static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The length of the character that begins at index i (2 for a lead byte, even when it is
+// the last byte; callers check for that lone byte).
+inline std::size_t CharWidth(std::string_view t, std::size_t i) {
+  return IsLeadByte(t[i]) ? 2 : 1;
+}

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/fault.h"
 #include "base/text.h"
 
 class TextList {
@@ -12,8 +13,14 @@ class TextList {
   TextList(std::initializer_list<Text> items) : items_(items) {}
 
   int Count() const { return static_cast<int>(items_.size()); }
-  const Text& At(int position) const;
-  Text& At(int position);
+  const Text& At(int position) const {
+    CheckPosition(position, Count());
+    return items_[position - 1];
+  }
+  Text& At(int position) {
+    CheckPosition(position, Count());
+    return items_[position - 1];
+  }
   void Append(Text item) { items_.push_back(std::move(item)); }
   void Reserve(int count) { items_.reserve(count > 0 ? count : 0); }
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/gbk.h"
-
 int TextLength(const Text& t) {
   return t.size();
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/byte_search.h"
-#include "base/gbk.h"
 
 namespace {
 

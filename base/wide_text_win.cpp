@@ -9,7 +9,9 @@ std::wstring ToWide(std::string_view bytes, unsigned codePage) {
       MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   if (n <= 0) return {};
   std::wstring wide(n, L'\0');
-  MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
+  n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
+                          n);
+  wide.resize(n > 0 ? n : 0);
   return wide;
 }
 
@@ -19,7 +21,8 @@ std::string FromWide(std::wstring_view wide, unsigned codePage) {
                               nullptr, nullptr);
   if (n <= 0) return {};
   std::string bytes(n, '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), n,
-                      nullptr, nullptr);
+  n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), n,
+                          nullptr, nullptr);
+  bytes.resize(n > 0 ? n : 0);
   return bytes;
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr std::uint32_t kVerifyContext = 0xF0000000;
-constexpr std::uint32_t kMd5 = 0x8003;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Renders the first written bytes of digest, but never more than the buffer held: a
@@ -54,7 +52,7 @@ Text HashHex(const Bytes& data, std::uint32_t algorithm, int digestLength) {
 }
 
 Text DigestHex(const Bytes& data, bool upperCase, bool shortForm) {
-  Text h = HashHex(data, kMd5, 16);
+  Text h = HashHex(data, kHashMd5, 16);
   if (!upperCase) h = ToLower(h);
   return shortForm ? TextMid(h, 9, 16) : h;
 }

@@ -28,17 +28,18 @@ TEST(HashHex, AlgorithmsAndDigestLengths) {
     int digestLength;
     const char* want;
   } cases[] = {
-      {"md5", 0x8003, 16, "900150983CD24FB0D6963F7D28E17F72"},
-      {"md5 in a larger buffer", 0x8003, 64, "900150983CD24FB0D6963F7D28E17F72"},
-      {"md5 in a short buffer", 0x8003, 15, ""},
-      {"md5 in no buffer", 0x8003, 0, ""},
-      {"md5 in a negative buffer", 0x8003, -1, ""},
-      {"sha-1", 0x8004, 20, "A9993E364706816ABA3E25717850C26C9CD0D89D"},
-      {"sha-256", 0x800C, 32, "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
-      {"sha-384", 0x800D, 48,
+      {"md5", kHashMd5, 16, "900150983CD24FB0D6963F7D28E17F72"},
+      {"md5 in a larger buffer", kHashMd5, 64, "900150983CD24FB0D6963F7D28E17F72"},
+      {"md5 in a short buffer", kHashMd5, 15, ""},
+      {"md5 in no buffer", kHashMd5, 0, ""},
+      {"md5 in a negative buffer", kHashMd5, -1, ""},
+      {"sha-1", kHashSha1, 20, "A9993E364706816ABA3E25717850C26C9CD0D89D"},
+      {"sha-256", kHashSha256, 32,
+       "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+      {"sha-384", kHashSha384, 48,
        "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED"
        "8086072BA1E7CC2358BAECA134C825A7"},
-      {"sha-512", 0x800E, 64,
+      {"sha-512", kHashSha512, 64,
        "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A"
        "2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F"},
       {"unknown algorithm", 0x8099, 64, ""},
@@ -61,7 +62,7 @@ class RecordingCalls final : public HashCalls {
     log.push_back(call);
     // The flag is what is checked; the real context is always one without key storage,
     // since a machine need not have a default key container.
-    if (Fails(call) || !real_.AcquireContext(context, 0xF0000000)) return false;
+    if (Fails(call) || !real_.AcquireContext(context, kVerifyContext)) return false;
     contexts.insert(context);
     return true;
   }
@@ -134,7 +135,7 @@ TEST(HashHex, EveryExitReleasesWhatWasAcquired) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);
     RecordingCalls calls(c.failing);
-    EXPECT_EQ(HashHex(calls, c.data, 0x8003, 16), c.want);
+    EXPECT_EQ(HashHex(calls, c.data, kHashMd5, 16), c.want);
     EXPECT_EQ(calls.log, c.log);
     EXPECT_TRUE(calls.contexts.empty());
     EXPECT_TRUE(calls.hashes.empty());
@@ -147,7 +148,7 @@ TEST(HashHex, ProviderFailuresReleaseWhatWasAcquired) {
   EXPECT_EQ(HashHex(unknown, kAbc, 0x1234, 16), "");
   EXPECT_EQ(unknown.log, (std::vector<std::string>{"acquire verify", "create", "release"}));
   RecordingCalls shortBuffer("none");
-  EXPECT_EQ(HashHex(shortBuffer, kAbc, 0x8003, 8), "");
+  EXPECT_EQ(HashHex(shortBuffer, kAbc, kHashMd5, 8), "");
   EXPECT_EQ(shortBuffer.log, (std::vector<std::string>{"acquire verify", "create", "hash 3",
                                                        "read 8", "destroy", "release"}));
   EXPECT_TRUE(shortBuffer.contexts.empty() && shortBuffer.hashes.empty());

@@ -44,7 +44,7 @@ BOOL CALLBACK FindBox(HWND window, LPARAM found) {
   return FALSE;
 }
 
-BOOL CALLBACK FindText(HWND child, LPARAM text) {
+BOOL CALLBACK FindBoxText(HWND child, LPARAM text) {
   wchar_t cls[64] = {};
   GetClassNameW(child, cls, 64);
   std::wstring shown = WindowText(child);
@@ -62,7 +62,7 @@ void ReportBox(std::string path) {
     EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
   }
   std::wstring text;
-  EnumChildWindows(box, FindText, reinterpret_cast<LPARAM>(&text));
+  EnumChildWindows(box, FindBoxText, reinterpret_cast<LPARAM>(&text));
   std::string report = "title " + Utf8(WindowText(box)) + "\ntext " + Utf8(text) + "\n";
   // Written whole under another name first: the test waits for the report to answer the box.
   std::string part = path + ".part";

@@ -21,15 +21,15 @@ struct Hash {
 
 const EVP_MD* DigestFor(std::uint32_t algorithm) {
   switch (algorithm) {
-    case 0x8003:
+    case kHashMd5:
       return EVP_md5();
-    case 0x8004:
+    case kHashSha1:
       return EVP_sha1();
-    case 0x800C:
+    case kHashSha256:
       return EVP_sha256();
-    case 0x800D:
+    case kHashSha384:
       return EVP_sha384();
-    case 0x800E:
+    case kHashSha512:
       return EVP_sha512();
     default:
       return nullptr;

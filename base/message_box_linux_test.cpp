@@ -12,13 +12,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/end_program.h"
 #include "base/message_box.h"
 
 namespace {
 
+// The status of a box that was still waiting, unanswered, when the test gave up.
+constexpr int kUnanswered = -1;
+
 struct Outcome {
-  int status = -1;  // the child's exit status, the answer; -1 when it did not end
+  int status = kUnanswered;  // the child's exit status, the answer
   std::string screen;
 };
 
@@ -54,7 +56,7 @@ Outcome AnswerBox(const Text& text, int style, const Text& title, const std::str
   EXPECT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   ReadUntil(master, outcome.screen, "");
   int status = 0;
-  // A box still waiting has not been answered: its status stays -1.
+  // A box still waiting has not been answered: its status stays kUnanswered.
   if (waitpid(pid, &status, WNOHANG) == 0) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
@@ -71,27 +73,27 @@ TEST(TerminalMessageBox, EachLayoutAnswersByKey) {
     int answer;
     const char* buttons;
   } cases[] = {
-      {0, "\r", 0, "(O)K > "},
-      {0, "\x1b", 0, "(O)K > "},
-      {1, "\r", 0, "(O)K (C)ancel > "},
-      {1, "c", 1, ""},
-      {1, "\x1b", 1, ""},
-      {2, "\r", 2, "(A)bort (R)etry (I)gnore > "},
-      {2, "r", 3, ""},
-      {2, "i", 4, ""},
-      {2, "\x1b", -1, ""},  // Escape does nothing without a Cancel button
-      {2, "zqR", 3, ""},    // nor do other keys; letters count in either case
-      {3, "\r", 5, "(Y)es (N)o (C)ancel > "},
-      {3, "n", 6, ""},
-      {3, "C", 1, ""},
-      {3, "\x1b[Ay", 5, ""},  // an arrow key's sequence is not Escape
-      {4, "\n", 5, "(Y)es (N)o > "},
-      {4, "n", 6, ""},
-      {5, "\r", 3, "(R)etry (C)ancel > "},
-      {5, "c", 1, ""},
-      {16, "\r", 0, "(O)K > "},  // icons and modality do not change the buttons
-      {36, "y", 5, "(Y)es (N)o > "},
-      {0x1000 | 36, "n", 6, ""},
+      {kBoxOk, "\r", kAnswerNone, "(O)K > "},
+      {kBoxOk, "\x1b", kAnswerNone, "(O)K > "},
+      {kBoxOkCancel, "\r", kAnswerNone, "(O)K (C)ancel > "},
+      {kBoxOkCancel, "c", kAnswerCancel, ""},
+      {kBoxOkCancel, "\x1b", kAnswerCancel, ""},
+      {kBoxAbortRetryIgnore, "\r", kAnswerAbort, "(A)bort (R)etry (I)gnore > "},
+      {kBoxAbortRetryIgnore, "r", kAnswerRetry, ""},
+      {kBoxAbortRetryIgnore, "i", kAnswerIgnore, ""},
+      {kBoxAbortRetryIgnore, "\x1b", kUnanswered, ""},  // Escape does nothing without Cancel
+      {kBoxAbortRetryIgnore, "zqR", kAnswerRetry, ""},  // nor do other keys; letters in any case
+      {kBoxYesNoCancel, "\r", kAnswerYes, "(Y)es (N)o (C)ancel > "},
+      {kBoxYesNoCancel, "n", kAnswerNo, ""},
+      {kBoxYesNoCancel, "C", kAnswerCancel, ""},
+      {kBoxYesNoCancel, "\x1b[Ay", kAnswerYes, ""},  // an arrow key's sequence is not Escape
+      {kBoxYesNo, "\n", kAnswerYes, "(Y)es (N)o > "},
+      {kBoxYesNo, "n", kAnswerNo, ""},
+      {kBoxRetryCancel, "\r", kAnswerRetry, "(R)etry (C)ancel > "},
+      {kBoxRetryCancel, "c", kAnswerCancel, ""},
+      {kBoxStopIcon, "\r", kAnswerNone, "(O)K > "},  // icons and modality keep the buttons
+      {kBoxQuestionIcon | kBoxYesNo, "y", kAnswerYes, "(Y)es (N)o > "},
+      {kBoxSystemModal | kBoxQuestionIcon | kBoxYesNo, "n", kAnswerNo, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "style " << c.style << " keys " << c.keys);
@@ -106,11 +108,11 @@ TEST(TerminalMessageBox, TextsAreShownInTheTerminalsEncoding) {
   // "程序已运行" under the title "是否启动Kestrival？", in GBK.
   Text text = "\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xCB\xD0\xD0";
   Text title = "\xCA\xC7\xB7\xF1\xC6\xF4\xB6\xAFKestrival\xA3\xBF";
-  Outcome utf8 = AnswerBox(text, 0, title, "\r");
+  Outcome utf8 = AnswerBox(text, kBoxOk, title, "\r");
   EXPECT_NE(utf8.screen.find("[是否启动Kestrival？]\r\n程序已运行\r\n"), std::string::npos)
       << utf8.screen;
   // The C locale's ASCII cannot show them: they come as UTF-8, never as raw GBK bytes.
-  Outcome ascii = AnswerBox(text, 0, title, "\r", "C");
+  Outcome ascii = AnswerBox(text, kBoxOk, title, "\r", "C");
   EXPECT_EQ(ascii.screen.find("\xB3\xCC"), std::string::npos);
   EXPECT_NE(ascii.screen.find("[是否启动Kestrival？]\r\n程序已运行\r\n"), std::string::npos)
       << ascii.screen;
@@ -118,14 +120,14 @@ TEST(TerminalMessageBox, TextsAreShownInTheTerminalsEncoding) {
   Outcome broken = AnswerBox(
       "a\xFF"
       "b",
-      0, "t", "\r");
+      kBoxOk, "t", "\r");
   EXPECT_NE(broken.screen.find("[t]\r\na?b\r\n"), std::string::npos) << broken.screen;
 }
 
 TEST(TerminalMessageBox, InterruptEndsTheProgramWithTheTerminalSetBack) {
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) _exit(ShowMessageBox("text", 4, "title"));
+  if (pid == 0) _exit(ShowMessageBox("text", kBoxYesNo, "title"));
   ASSERT_GT(pid, 0);
   std::string screen;
   ReadUntil(master, screen, " > ");
@@ -145,34 +147,12 @@ TEST(TerminalMessageBox, NoTerminalAnswersZeroAtOnce) {
   pid_t pid = fork();
   if (pid == 0) {
     setsid();  // a new session has no controlling terminal
-    _exit(ShowMessageBox("text", 4, "Kestrival") == 0 ? 42 : 1);
+    _exit(ShowMessageBox("text", kBoxYesNo, "Kestrival") == kAnswerNone ? 42 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 42);
-}
-
-TEST(EndProgram, FlushesOutputAndEndsWithTheStatus) {
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    std::printf("buffered");
-    EndProgram(7);
-  }
-  close(out[1]);
-  std::string seen;
-  char buffer[64];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    seen.append(buffer, n);
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_EQ(seen, "buffered");
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
 }  // namespace

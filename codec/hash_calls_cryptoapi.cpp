@@ -4,6 +4,11 @@
 
 #include "codec/hash_calls.h"
 
+// The identifiers and the flag are CryptoAPI's own and are handed to it unchanged.
+static_assert(kHashMd5 == CALG_MD5 && kHashSha1 == CALG_SHA1 && kHashSha256 == CALG_SHA_256 &&
+              kHashSha384 == CALG_SHA_384 && kHashSha512 == CALG_SHA_512 &&
+              kVerifyContext == CRYPT_VERIFYCONTEXT);
+
 namespace {
 
 class CryptoApiCalls final : public HashCalls {
