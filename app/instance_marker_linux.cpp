@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "app/instance_marker.h"
+#include "app/instance_guard.h"
 #include "base/bytes_ops.h"
 #include "codec/hex_digest.h"
 
