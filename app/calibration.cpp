@@ -3,16 +3,13 @@
 #include <cmath>
 #include <thread>
 
+#include "app/clock.h"
 #include "app/date_time_ops.h"
-#include "app/local_clock.h"
-#include "app/set_current_time.h"
 
 namespace {
 
 using std::chrono::duration;
 
-// The query gives the server's UTC time moved into UTC+8.
-constexpr int kQueryZoneHours = 8;
 // The server's Date: header cuts its clock to the second.
 constexpr double kDateResolutionSeconds = 1.0;
 constexpr std::chrono::seconds kPauseWithoutNetwork{1};
@@ -30,7 +27,7 @@ void CalibrateOnce(const CalibrationServices& services) {
     return;
   }
   std::optional<int64_t> serverSeconds =
-      DateTimeToUnixSeconds(AddToDateTime(value, kHourUnit, -kQueryZoneHours));
+      DateTimeToUnixSeconds(AddToDateTime(value, kHourUnit, -kQueryZoneOffsetHours));
   if (!serverSeconds) return;
   double machineSeconds = duration<double>(machineNow.time_since_epoch()).count();
   double roundTrip = duration<double>(arrived - sent).count();

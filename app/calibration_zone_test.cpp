@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/testing/calibration_fake.h"
+#include "app/testing/date_time_fields.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ TEST(CalibrateOnce, WritesTheServersTimeAsTheLocalTimeOfTheMachinesZone) {
     machine.Answer(c.utc, -3600s);
     CalibrateOnce(machine.Services());
     ASSERT_EQ(machine.writes.size(), 1u);
-    std::optional<DateTimeFields> written = DateTimeToFields(machine.writes[0]);
-    ASSERT_TRUE(written);
-    written->dayOfWeek = 0;
-    EXPECT_EQ(*written, c.local);
+    EXPECT_EQ(FieldsOf(machine.writes[0]), c.local);
     ++checked;
   }
   EXPECT_GT(checked, 0) << "no case for TZ=" << zone;

@@ -59,15 +59,6 @@ CivilDate CivilFromDays(int64_t days) {
   return {yearOfEra + era * 400 + (month <= 2), month, day};
 }
 
-bool IsLeapYear(int64_t year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int64_t year, int month) {
-  static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
-}
-
 double LimitToRange(double value) {
   return std::clamp(value, kMinDateTime.value, kMaxDateTime.value);
 }
@@ -99,6 +90,12 @@ double AddSeconds(double value, int64_t seconds) {
 }
 
 }  // namespace
+
+int DaysInMonth(int64_t year, int month) {
+  static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kLengths[month - 1];
+}
 
 DateTime FieldsToDateTime(const DateTimeFields& fields) {
   int64_t day = DaysFromCivil(fields.year, fields.month, fields.day) + kUnixEpochDay;

@@ -5,22 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "app/testing/date_time_fields.h"
+
 namespace {
-
-DateTimeFields Fields(int year, int month, int day, int hour, int minute, int second) {
-  DateTimeFields fields{year, month, day, hour, minute, second, 0};
-  return fields;
-}
-
-// Compares everything but the day of the week.
-void ExpectFields(DateTime value, const DateTimeFields& expected) {
-  std::optional<DateTimeFields> fields = DateTimeToFields(value);
-  ASSERT_TRUE(fields) << value.value;
-  fields->dayOfWeek = 0;
-  EXPECT_EQ(*fields, expected) << value.value << " is " << fields->year << "-" << fields->month
-                               << "-" << fields->day << " " << fields->hour << ":" << fields->minute
-                               << ":" << fields->second;
-}
 
 TEST(MakeDateTime, FixedPointsOfTheScale) {
   EXPECT_EQ(MakeDateTime(1899, 12, 30, 0, 0, 0).value, 0.0);
@@ -52,7 +39,8 @@ TEST(MakeDateTime, ForcesFieldsIntoRangeAndDaysIntoTheMonth) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
-    ExpectFields(MakeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second), c.expected);
+    EXPECT_EQ(FieldsOf(MakeDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second)),
+              c.expected);
   }
 }
 
@@ -83,7 +71,7 @@ TEST(AddToDateTime, AddsElapsedUnitsAcrossMidnightAndBeforeDayZero) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.value.value << " unit " << c.unit << " " << c.amount);
-    ExpectFields(AddToDateTime(c.value, c.unit, c.amount), c.expected);
+    EXPECT_EQ(FieldsOf(AddToDateTime(c.value, c.unit, c.amount)), c.expected);
   }
 }
 
@@ -109,7 +97,7 @@ TEST(AddToDateTime, CalendarUnitsKeepTheDayOfTheMonthWithinTheMonth) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.value.value << " unit " << c.unit << " " << c.amount);
-    ExpectFields(AddToDateTime(c.value, c.unit, c.amount), c.expected);
+    EXPECT_EQ(FieldsOf(AddToDateTime(c.value, c.unit, c.amount)), c.expected);
   }
 }
 
@@ -124,19 +112,20 @@ TEST(AddToDateTime, ReturnsTheValueUnchangedForNoAmountOrAnUnknownUnit) {
 }
 
 TEST(AddToDateTime, LargeAmountsDoNotOverflow) {
-  ExpectFields(AddToDateTime(MakeDateTime(2000, 1, 1, 0, 0, 0), kQuarterUnit, 2000000000),
-               Fields(9999, 12, 31, 0, 0, 0));
-  ExpectFields(AddToDateTime(MakeDateTime(2000, 1, 1, 0, 0, 0), kSecondUnit, -2147483647 - 1),
-               Fields(1931, 12, 13, 20, 45, 52));
+  EXPECT_EQ(FieldsOf(AddToDateTime(MakeDateTime(2000, 1, 1, 0, 0, 0), kQuarterUnit, 2000000000)),
+            Fields(9999, 12, 31, 0, 0, 0));
+  EXPECT_EQ(
+      FieldsOf(AddToDateTime(MakeDateTime(2000, 1, 1, 0, 0, 0), kSecondUnit, -2147483647 - 1)),
+      Fields(1931, 12, 13, 20, 45, 52));
 }
 
 TEST(DateTimeToFields, RoundsToTheNearestSecondAndCarriesIntoTheNextDay) {
   const double halfSecond = 0.5 / 86400;
-  ExpectFields(DateTime{1.0 - halfSecond / 2}, Fields(1899, 12, 31, 0, 0, 0));
-  ExpectFields(DateTime{-1.0 - (1.0 - halfSecond / 2)}, Fields(1899, 12, 30, 0, 0, 0));
-  ExpectFields(DateTime{2.25 + 1.4 / 86400}, Fields(1900, 1, 1, 6, 0, 1));
-  ExpectFields(DateTime{-1.25}, Fields(1899, 12, 29, 6, 0, 0));
-  ExpectFields(DateTime{-0.5}, Fields(1899, 12, 30, 12, 0, 0));
+  EXPECT_EQ(FieldsOf(DateTime{1.0 - halfSecond / 2}), Fields(1899, 12, 31, 0, 0, 0));
+  EXPECT_EQ(FieldsOf(DateTime{-1.0 - (1.0 - halfSecond / 2)}), Fields(1899, 12, 30, 0, 0, 0));
+  EXPECT_EQ(FieldsOf(DateTime{2.25 + 1.4 / 86400}), Fields(1900, 1, 1, 6, 0, 1));
+  EXPECT_EQ(FieldsOf(DateTime{-1.25}), Fields(1899, 12, 29, 6, 0, 0));
+  EXPECT_EQ(FieldsOf(DateTime{-0.5}), Fields(1899, 12, 30, 12, 0, 0));
 }
 
 TEST(DateTimeToFields, GivesTheDayOfTheWeekAndRefusesNonNumbers) {
@@ -153,8 +142,8 @@ TEST(UnixSeconds, ConvertBothWays) {
   EXPECT_EQ(DateTimeToUnixSeconds(MakeDateTime(1994, 11, 15, 8, 12, 31)), 784887151);
   EXPECT_EQ(DateTimeToUnixSeconds(MakeDateTime(1899, 12, 29, 6, 0, 0)), -2209226400);
   EXPECT_FALSE(DateTimeToUnixSeconds(DateTime{std::numeric_limits<double>::quiet_NaN()}));
-  ExpectFields(UnixSecondsToDateTime(-1), Fields(1969, 12, 31, 23, 59, 59));
-  ExpectFields(UnixSecondsToDateTime(784887151), Fields(1994, 11, 15, 8, 12, 31));
+  EXPECT_EQ(FieldsOf(UnixSecondsToDateTime(-1)), Fields(1969, 12, 31, 23, 59, 59));
+  EXPECT_EQ(FieldsOf(UnixSecondsToDateTime(784887151)), Fields(1994, 11, 15, 8, 12, 31));
 }
 
 }  // namespace

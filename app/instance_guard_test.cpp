@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_texts.h"
 #include "app/testing/instance_marker_fake.h"
 
 namespace {
@@ -20,10 +21,11 @@ TEST_F(GuardTest, FirstCopyCreatesTheMarkerAndGoesOn) {
   for (auto creation : {MarkerCreation::kCreated, MarkerCreation::kFailed}) {
     SetUp();
     fake.creation = creation;  // a failed creation is ignored
-    Text name = "Kestrival";
+    Text name = kProgramTitle;
     GuardSingleInstance(&name, true, Text("x"), 16);
-    EXPECT_EQ(name, "Kestrival");
-    EXPECT_EQ(fake.calls, (Calls{"held Kestrival", "create Kestrival"}));
+    EXPECT_EQ(name, kProgramTitle);
+    EXPECT_EQ(fake.calls, (Calls{std::string("held ") + kProgramTitle,
+                                 std::string("create ") + kProgramTitle}));
   }
 }
 
@@ -39,14 +41,14 @@ TEST_F(GuardTest, EmptyOrAbsentNameUsesTheDerivedName) {
 
 TEST_F(GuardTest, MarkerHeldElsewhereEndsTheProcessWithZero) {
   fake.held = true;
-  Text name = "Kestrival";
+  Text name = kProgramTitle;
   EXPECT_EXIT(GuardSingleInstance(&name), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GuardTest, CreationThatFindsTheMarkerMadeCountsAsAnotherCopy) {
   // Two copies that both found no marker: the later creation reports it already made.
   fake.creation = MarkerCreation::kAlreadyHeld;
-  Text name = "Kestrival";
+  Text name = kProgramTitle;
   EXPECT_EXIT(GuardSingleInstance(&name), testing::ExitedWithCode(0), "");
 }
 

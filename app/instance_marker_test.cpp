@@ -1,23 +1,19 @@
 // The platform's marker within one process; its life across processes is tested with real
 // copies of the guard probe.
-#include "app/instance_marker.h"
+#include "app/instance_guard.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
-namespace {
+#include "app/testing/fresh_marker_name.h"
 
-std::string FreshName(const std::string& tail) {
-  return "marker-test-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + tail;
-}
+namespace {
 
 TEST(InstanceMarker, CreationIsSeenAndReportedOnce) {
   // GBK bytes, a slash, characters that mean something to shells and file systems.
   for (std::string tail : {"", "\xB3\xCC\xD0\xF2", "/a/../b", " %s*?:"}) {
-    Text name(FreshName(tail));
+    Text name = FreshMarkerName(tail);
     SCOPED_TRACE(name.str());
     EXPECT_FALSE(MarkerHeld(name));
     EXPECT_EQ(CreateMarker(name), MarkerCreation::kCreated);

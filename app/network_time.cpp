@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int kHeadMethod = 2;
-constexpr int kUtcPlusEightHours = 8;
 
 }  // namespace
 
@@ -20,7 +19,7 @@ DateTime FetchNetworkTime(const HeadRequest& request, const Text* url, TimeQuery
   bool understood = false;
   DateTime value = ParseHttpDate(dateText, &understood);
   if (outcome) *outcome = {status, status != 0 && !dateText.empty() && understood};
-  return AddToDateTime(value, kHourUnit, kUtcPlusEightHours);
+  return AddToDateTime(value, kHourUnit, kQueryZoneOffsetHours);
 }
 
 DateTime FetchNetworkTime(const Text* url, TimeQueryOutcome* outcome) {

@@ -11,6 +11,10 @@
 // where the program is used (UTC+8), that puts a Date: header on every response.
 inline constexpr char kDefaultTimeUrl[] = "http://www.baidu.com/";
 
+// The query's answer is the server's UTC time moved into the UTC+8 zone: this many hours
+// later.
+inline constexpr int kQueryZoneOffsetHours = 8;
+
 // What the caller learns beside the time: whether a response came at all and whether its
 // Date: header gave a date that was understood. Only a valid query tells the time.
 struct TimeQueryOutcome {

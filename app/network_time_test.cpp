@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/date_time_ops.h"
+#include "app/testing/date_time_fields.h"
 
 namespace {
 
@@ -22,16 +22,6 @@ struct ScriptedRequest {
     };
   }
 };
-
-DateTimeFields Fields(int year, int month, int day, int hour, int minute, int second) {
-  return {year, month, day, hour, minute, second, 0};
-}
-
-DateTimeFields FieldsOf(DateTime value) {
-  DateTimeFields fields = DateTimeToFields(value).value();
-  fields.dayOfWeek = 0;
-  return fields;
-}
 
 TEST(FetchNetworkTime, GivesTheServersTimeEightHoursLater) {
   struct Case {

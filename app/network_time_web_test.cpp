@@ -1,17 +1,11 @@
 // The network time query through the real web request routine, against a loopback server.
 #include <gtest/gtest.h>
 
-#include "app/date_time_ops.h"
 #include "app/network_time.h"
+#include "app/testing/date_time_fields.h"
 #include "web/testing/test_http_server.h"
 
 namespace {
-
-DateTimeFields FieldsOf(DateTime value) {
-  DateTimeFields fields = DateTimeToFields(value).value();
-  fields.dayOfWeek = 0;
-  return fields;
-}
 
 TEST(FetchNetworkTimeOverHttp, SendsHeadAndReadsTheDateHeader) {
   TestHttpServer server;
@@ -19,7 +13,7 @@ TEST(FetchNetworkTimeOverHttp, SendsHeadAndReadsTheDateHeader) {
   const Text url(server.Url("/"));
   TimeQueryOutcome outcome;
   DateTime value = FetchNetworkTime(&url, &outcome);
-  EXPECT_EQ(FieldsOf(value), (DateTimeFields{1994, 11, 16, 4, 30, 0, 0}));
+  EXPECT_EQ(FieldsOf(value), Fields(1994, 11, 16, 4, 30, 0));
   EXPECT_TRUE(outcome.valid);
   EXPECT_EQ(outcome.statusCode, 200);
   std::vector<RecordedRequest> requests = server.Requests();
@@ -35,8 +29,7 @@ TEST(FetchNetworkTimeOverHttp, AnErrorStatusStillGivesItsDate) {
                       .headers = {"Date: Tue, 15 Nov 1994 08:12:31 GMT"}});
   const Text url(server.Url("/"));
   TimeQueryOutcome outcome;
-  EXPECT_EQ(FieldsOf(FetchNetworkTime(&url, &outcome)),
-            (DateTimeFields{1994, 11, 15, 16, 12, 31, 0}));
+  EXPECT_EQ(FieldsOf(FetchNetworkTime(&url, &outcome)), Fields(1994, 11, 15, 16, 12, 31));
   EXPECT_TRUE(outcome.valid);
   EXPECT_EQ(outcome.statusCode, 503);
 }

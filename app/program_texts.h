@@ -6,6 +6,10 @@
 inline constexpr char kProgramTitle[] = "Kestrival";
 // "程序已运行": the program is already running.
 inline constexpr char kAlreadyRunningText[] = "\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xCB\xD0\xD0";
+// "对不起,该进程已打开!": sorry, this process is already open. The instance guard's message
+// when its caller gives none.
+inline constexpr char kGuardDefaultText[] =
+    "\xB6\xD4\xB2\xBB\xC6\xF0,\xB8\xC3\xBD\xF8\xB3\xCC\xD2\xD1\xB4\xF2\xBF\xAA!";
 // "是否启动Kestrival？": start Kestrival?
 inline constexpr char kStartPromptText[] =
     "\xCA\xC7\xB7\xF1\xC6\xF4\xB6\xAF"

@@ -37,7 +37,7 @@ struct FakeMachine {
   // The server answers with utc (its clock, cut to the second); the machine's clock reads
   // offset from it when the answer arrives.
   void Answer(int64_t utcSeconds, std::chrono::milliseconds offset) {
-    answer = AddToDateTime(UnixSecondsToDateTime(utcSeconds), kHourUnit, 8);
+    answer = AddToDateTime(UnixSecondsToDateTime(utcSeconds), kHourUnit, kQueryZoneOffsetHours);
     machineClock = std::chrono::system_clock::time_point(std::chrono::seconds(utcSeconds)) +
                    offset - roundTrip;
   }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/set_current_time.h"
+#include "app/clock.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

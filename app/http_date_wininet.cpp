@@ -4,8 +4,7 @@
 // understood.
 #include <windows.h>
 
-#include "app/http_date_form.h"
-#include "app/http_date_record.h"
+#include "app/http_date.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The clock through SetLocalTime, local time through the zone the system is set to.
 #include <windows.h>
 
-#include "app/local_clock.h"
+#include "app/clock.h"
 
 namespace {
 

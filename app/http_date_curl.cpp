@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "app/http_date_record.h"
+#include "app/http_date.h"
 
 bool ConvertHttpDate(const Text& dateText, HttpDateRecord& record) {
   time_t seconds = curl_getdate(dateText.c_str(), nullptr);

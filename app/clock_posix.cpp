@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "app/local_clock.h"
+#include "app/clock.h"
 
 bool WriteLocalClock(const DateTimeFields& fields) {
   std::tm local{};

@@ -1,9 +1,6 @@
-#include "app/set_current_time.h"
+#include "app/clock.h"
 
 #include <algorithm>
-
-#include "app/date_time_ops.h"
-#include "app/local_clock.h"
 
 bool SetCurrentTime(DateTime value) {
   DateTime limited{std::clamp(value.value, kMinDateTime.value, kMaxDateTime.value)};
