@@ -91,12 +91,6 @@ double AddSeconds(double value, int64_t seconds) {
 
 }  // namespace
 
-int DaysInMonth(int64_t year, int month) {
-  static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kLengths[month - 1];
-}
-
 DateTime FieldsToDateTime(const DateTimeFields& fields) {
   int64_t day = DaysFromCivil(fields.year, fields.month, fields.day) + kUnixEpochDay;
   int64_t seconds = fields.hour * 3600 + fields.minute * 60 + fields.second;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/calendar.h"
 #include "base/date_time.h"
 
 // Units of AddToDateTime.
@@ -28,10 +29,6 @@ struct DateTimeFields {
   int dayOfWeek = 0;
   friend bool operator==(const DateTimeFields&, const DateTimeFields&) = default;
 };
-
-// Days in month (1..12) of year by the Gregorian calendar: February has 29 in a year
-// divisible by 4 and not by 100, or divisible by 400.
-int DaysInMonth(int64_t year, int month);
 
 // Forces each field into range (year 100..9999, month 1..12, day 1..31 and then into the
 // month, hour 0..23, minute and second 0..59) and gives the DateTime of that moment.

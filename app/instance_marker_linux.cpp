@@ -14,12 +14,12 @@
 
 #include "app/instance_guard.h"
 #include "base/bytes_ops.h"
+#include "codec/hash_calls.h"
 #include "codec/hex_digest.h"
 
 namespace {
 
 constexpr char kMarkerDirectory[] = "/run/kestrival";
-constexpr std::uint32_t kSha256 = 0x800C;
 constexpr int kSha256Length = 32;
 
 // Closes a descriptor at the end of a scope, unless it is handed on.
@@ -57,7 +57,7 @@ int OpenDirectory(bool make) {
 }
 
 std::string FileName(const Text& name) {
-  return HashHex(TextToBytes(name), kSha256, kSha256Length).str();
+  return HashHex(TextToBytes(name), kHashSha256, kSha256Length).str();
 }
 
 }  // namespace
