@@ -13,8 +13,6 @@ probe=("$@")
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 failures=0
-# LeakSanitizer cannot run under ptrace; the sanitizer build's other checks still do.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # without_right COMMAND...: runs COMMAND without CAP_SYS_TIME (a process that lacks it has
 # nothing to drop).
