@@ -81,9 +81,10 @@ class Terminal:
         return None
 
     def stop(self):
-        """Ends whatever of its process group still runs, strace and the program at once."""
-        stop_group(self.pid)
+        """Ends a program that still runs: its whole process group, strace and the program
+        at once."""
         if self.status is None:
+            stop_group(self.pid)
             self.wait(WAIT)
         if self.fd is not None:
             os.close(self.fd)
