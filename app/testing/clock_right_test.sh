@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # clock_right_test.sh PROBE: without CAP_SYS_TIME the probe must say so in one line in the
 # terminal's encoding and end with status 1; with it, it must go on. The probe never
-# touches the clock.
+# touches the clock; where it holds the right it runs with the clock calls made to fail all
+# the same. The test runs in a network namespace with loopback alone.
 set -uo pipefail
+support=$(cd "$(dirname "$0")/../../tests/support" && pwd)
+[ -n "${KESTRIVAL_ISOLATED:-}" ] || exec "$support/isolated" "$0" "$@"
 probe=$1
 failures=0
 fail() {
@@ -42,7 +45,7 @@ fi
 
 # Only where this test itself holds the right can it see the probe go on.
 if holds_right; then
-  out=$("$probe" 2>&1)
+  out=$("$support/guarded" "$probe" 2>&1)
   status=$?
   [ "$status" -eq 0 ] && [ "$out" = "right held" ] || fail "with the right: status $status, '$out'"
 fi

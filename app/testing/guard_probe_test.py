@@ -1,6 +1,9 @@
 """The single-instance guard with real processes: the guard probe and the kestrival program,
 natively (boxes on a pseudo-terminal) or the Windows build under Wine (boxes on a virtual
-display, read from Wine's message box trace and answered with xdotool).
+display, read from Wine's message box trace and answered with xdotool). The whole test runs
+in a network namespace with loopback alone; natively, kestrival runs with the clock calls
+made to fail and is stopped with SIGKILL to its process group; under Wine, which refuses the
+clock, nothing holds the right to set it.
 
 usage: guard_probe_test.py GUARD-PROBE KESTRIVAL [WINE-RUN ARCH PREFIX]"""
 
@@ -14,8 +17,12 @@ import time
 import unittest
 import uuid
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
+sys.path.insert(0, os.path.join(TESTS, "support"))
+sys.path.insert(0, os.path.join(TESTS, "e2e"))
 from desktop import DesktopTestCase, gbk_hex, wine_box_texts  # noqa: E402
+from program_texts import PROMPT, RUNNING, TITLE  # noqa: E402
+from safety import guarded, isolate, stop_group  # noqa: E402
 
 PROBE, KESTRIVAL = sys.argv[1:3]
 WINE_RUN, ARCH, PREFIX = (sys.argv[3:6] + [None] * 3)[:3]
@@ -23,6 +30,8 @@ WINDOWS = WINE_RUN is not None
 DEFAULT_MESSAGE = "对不起,该进程已打开!"
 DERIVED_NAME = "917b41c1b5ace220c8b4dcacd5857727"
 WAIT = 60 if WINDOWS else 10  # seconds a copy may take to start or end
+BOX_TITLE = f"[{TITLE}]\r\n"  # how the terminal dialog heads a box
+TERMINAL_KEYS = {"Return": "\r"}  # xdotool's key names typed on a terminal
 
 
 def fresh_name():
@@ -63,8 +72,9 @@ class Guard(DesktopTestCase):
         self.assertEqual(p.stdout.read(), b"")
 
     def box_then_end(self, args, program=PROBE, key="Return"):
-        """Runs a copy that must show a box titled Kestrival and end with 0 once it is
-        answered; returns the text the box showed."""
+        """Runs a copy that must show a box titled with the program's title and end with 0
+        once it is answered; returns the text the box showed. Natively kestrival runs
+        guarded."""
         if WINDOWS:
             trace = os.path.join(self.dir, uuid.uuid4().hex)
             with open(trace, "w") as err:
@@ -72,17 +82,19 @@ class Guard(DesktopTestCase):
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                        stderr=err)
                 self.running.append(p)
-                window = self.desktop.wait_window("^Kestrival$", WAIT)
-                self.assertEqual(self.desktop.title(window), "Kestrival")
+                window = self.desktop.wait_window(f"^{TITLE}$", WAIT)
+                self.assertEqual(self.desktop.title(window), TITLE)
                 self.assertEqual(self.desktop.answer(window, key, p), 0)
             with open(trace, encoding="utf-8", errors="replace") as f:
                 texts = wine_box_texts(f.read())
             self.assertEqual(len(texts), 1)
             return texts[0]
-        screen, status = run_in_pty([program] + args, "\r")
+        argv = [program] + args
+        screen, status = run_in_pty(guarded(argv) if program == KESTRIVAL else argv,
+                                    TERMINAL_KEYS.get(key, key))
         self.assertEqual(status, 0, screen)
-        self.assertIn("[Kestrival]\r\n", screen)
-        return screen.split("[Kestrival]\r\n", 1)[1].split("\r\n", 1)[0]
+        self.assertIn(BOX_TITLE, screen)
+        return screen.split(BOX_TITLE, 1)[1].split("\r\n", 1)[0]
 
     # -- the tests -------------------------------------------------------------------------
 
@@ -146,26 +158,18 @@ class Guard(DesktopTestCase):
         self.assertTrue(alive[0].stdout.readline().startswith(b"holding "))
 
     def test_kestrival_guards_itself_at_start(self):
-        first, _ = self.holding(["--name", gbk_hex("Kestrival")])
-        self.assertEqual(self.box_then_end([], KESTRIVAL), "程序已运行")
+        first, _ = self.holding(["--name", gbk_hex(TITLE)])
+        self.assertEqual(self.box_then_end([], KESTRIVAL), RUNNING)
         first.kill()
         first.wait()
-        # Alone, it gets past the guard to its prompt, which No answers. The clock calls
-        # fail under strace in case the answer went wrong.
-        if WINDOWS:
-            self.assertEqual(self.box_then_end([], KESTRIVAL, "n"),
-                             "是否启动Kestrival？")
-        else:
-            screen, status = run_in_pty(
-                ["/usr/bin/strace", "-f", "-qq", "-e", "trace=none", "-e",
-                 "inject=clock_settime,settimeofday:error=EPERM", KESTRIVAL], "n")
-            self.assertEqual(status, 0, screen)
-            self.assertIn("[Kestrival]\r\n是否启动Kestrival？\r\n", screen)
+        # Alone, it gets past the guard to its prompt, which No answers.
+        self.assertEqual(self.box_then_end([], KESTRIVAL, "n"), PROMPT)
 
 
 def run_in_pty(argv, keys=None):
-    """Runs argv on a new pseudo-terminal, types keys once it shows a box, and returns what
-    it wrote and its exit status (killed, when it is still waiting at the end)."""
+    """Runs argv on a new pseudo-terminal, in a process group of its own, types keys once
+    it shows a box, and returns what it wrote and its exit status (killed with its whole
+    group, when it is still waiting at the end)."""
     pid, master = pty.fork()
     if pid == 0:
         os.environ["LC_ALL"] = "C.UTF-8"
@@ -188,11 +192,14 @@ def run_in_pty(argv, keys=None):
             break
         screen += chunk
     if time.monotonic() >= deadline:
-        os.kill(pid, signal.SIGKILL)
+        stop_group(pid)
     _, status = os.waitpid(pid, 0)
     os.close(master)
     return screen.decode(errors="replace"), os.waitstatus_to_exitcode(status)
 
 
 if __name__ == "__main__":
+    # Natively kestrival needs the right to set the clock to start at all; the Windows
+    # build runs without it.
+    isolate(no_clock_right=WINDOWS)
     unittest.main(argv=sys.argv[:1])

@@ -2,15 +2,17 @@
 # set_current_time_test.sh linux|wine PROBE...: runs set_current_time_probe (PROBE... is the
 # command that starts it) without the right to set the clock and with every clock call made
 # to fail and recorded by strace, and checks which instant each value would have set.
+# Natively the test runs in a network namespace with loopback alone; under Wine, whose
+# prefix the other tests share, where it is.
 set -uo pipefail
+support=$(cd "$(dirname "$0")/../../tests/support" && pwd)
 kind=$1
+[ "$kind" != linux ] || [ -n "${KESTRIVAL_ISOLATED:-}" ] || exec "$support/isolated" "$0" "$@"
 shift
 probe=("$@")
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 failures=0
-# LeakSanitizer cannot run under ptrace; the sanitizer build's other checks still do.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # without_right COMMAND...: runs COMMAND without CAP_SYS_TIME (a process that lacks it has
 # nothing to drop).
@@ -22,11 +24,10 @@ without_right() {
   fi
 }
 
-# run ZONE VALUE: the probe's output; the clock calls it made are left in $log.
+# run ZONE VALUE: the probe's output; the clock calls it made are left in $log. A probe that
+# hangs is killed with strace, its whole process group at once.
 run() {
-  TZ=$1 without_right strace -f -qq --seccomp-bpf -o "$log" \
-    -e trace=clock_settime,settimeofday -e inject=clock_settime,settimeofday:error=EPERM \
-    "${probe[@]}" "$2"
+  TZ=$1 without_right timeout -s KILL 120 "$support/guarded" -o "$log" "${probe[@]}" "$2"
 }
 
 # expect ZONE VALUE SECONDS: the clock was to be set to SECONDS since 1970 (none: not at all).
@@ -37,7 +38,7 @@ expect() {
     failures=$((failures + 1))
     return
   fi
-  calls=$(grep -E 'clock_settime|settimeofday' "$log" || true)
+  calls=$(grep -E 'clock_settime|settimeofday|clock_adjtime|adjtimex' "$log" || true)
   if grep -qvE '= -1 EPERM .*\(INJECTED\)$' <<<"${calls:-= -1 EPERM (INJECTED)}"; then
     echo "FAIL TZ=$1 $2: a clock call was not blocked: $calls" >&2
     exit 1

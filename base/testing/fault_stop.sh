@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # fault_stop.sh PROBE [RUNNER...]: runs the fault probe as a child process, through RUNNER
 # (Wine) when given, and checks that an out-of-range element read reports the fault by
-# number and meaning and ends with status -1 (255), while an in-range read goes on.
+# number and meaning and ends with status -1 (255), while an in-range read goes on. Run
+# natively, it runs in a network namespace with loopback alone and without the right to set
+# the clock, neither of which it needs.
 set -u
+[ $# -gt 1 ] || [ -n "${KESTRIVAL_ISOLATED:-}" ] ||
+  exec "$(dirname "$0")/../../tests/support/isolated" --no-clock-right "$0" "$@"
 probe=$1
 shift
 fails=0

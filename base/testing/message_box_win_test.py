@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
 from desktop import DesktopTestCase, gbk_hex  # noqa: E402
+from safety import isolate  # noqa: E402
 
 WINE_RUN, ARCH, PREFIX, PROBE = sys.argv[1:5]
 TITLE = "Kestrival 测试"
@@ -65,4 +66,5 @@ class WindowsMessageBox(DesktopTestCase):
 
 
 if __name__ == "__main__":
+    isolate(no_clock_right=True)  # it needs neither a network nor the clock
     unittest.main(argv=sys.argv[:1])

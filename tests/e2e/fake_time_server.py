@@ -6,6 +6,7 @@ import argparse
 import email.utils
 import http.server
 import json
+import sys
 import time
 
 
@@ -35,7 +36,13 @@ def main():
         def log_message(self, *unused):
             pass
 
-    http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler).serve_forever()
+    class Server(http.server.ThreadingHTTPServer):
+        def handle_error(self, request, address):
+            # A client killed mid-request (the tests end the program that way) is no error.
+            if not isinstance(sys.exc_info()[1], ConnectionError):
+                super().handle_error(request, address)
+
+    Server(("127.0.0.1", args.port), Handler).serve_forever()
 
 
 if __name__ == "__main__":

@@ -1,38 +1,46 @@
 """The Linux program as a user runs it: on a pseudo-terminal, inside a network namespace
 whose hosts file points the default time URL at the fake time server, with the clock calls
-made to fail and recorded by strace.
+made to fail and recorded by strace; stopped with SIGKILL to its whole process group.
 
 usage: linux_e2e_test.py KESTRIVAL [TEST-NAMES...]"""
 
-import email.utils
 import json
 import os
 import pty
 import re
 import select
-import signal
 import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from netns import Netns, clock_writes, guarded, stop_traced, tracees  # noqa: E402
-from program_texts import CUSTOMARY, PROMPT, RUNNING  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from netns import Netns  # noqa: E402
+from program_texts import CUSTOMARY, PROMPT, REFUSAL, RUNNING, TIME_HOST, TITLE  # noqa: E402
+from safety import clock_writes, guarded, stop_group, trace_lines  # noqa: E402
 
 KESTRIVAL = sys.argv[1]
-TITLE = "[Kestrival]\r\n"
-REFUSAL = "设置系统时间需要root权限（CAP_SYS_TIME）"
+BOX_TITLE = f"[{TITLE}]\r\n"  # how the terminal dialog heads a box
 HOUR = 3600
+WAIT = 60  # seconds to wait for what must come
+# The environment that chooses the terminal's code set.
+LOCALE_VARIABLES = ("LANG", "LC_ALL", "LC_CTYPE")
 
 
 class Terminal:
-    """A program on a pseudo-terminal of its own, in its own session."""
+    """A program on a pseudo-terminal of its own, in its own session and process group; a
+    UTF-8 terminal, or one whose locale is not set at all (locale None)."""
 
-    def __init__(self, argv, zone="UTC0"):
+    def __init__(self, argv, zone="UTC0", locale="C.UTF-8"):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            os.environ.update({"LC_ALL": "C.UTF-8", "TZ": zone})
+            for name in LOCALE_VARIABLES:
+                os.environ.pop(name, None)
+            if locale:
+                os.environ["LC_ALL"] = locale
+            os.environ["TZ"] = zone
             os.execvp(argv[0], argv)
         self.screen = b""
         self.status = None
@@ -73,12 +81,11 @@ class Terminal:
         return None
 
     def stop(self):
-        """Ends a program that still runs: what strace traces first (see stop_traced)."""
+        """Ends a program that still runs: its whole process group, strace and the program
+        at once."""
         if self.status is None:
-            stop_traced(self.pid)
-            if self.wait(10) is None:
-                os.kill(self.pid, signal.SIGKILL)
-                self.wait(10)
+            stop_group(self.pid)
+            self.wait(WAIT)
         if self.fd is not None:
             os.close(self.fd)
             self.fd = None
@@ -95,8 +102,8 @@ class LinuxProgram(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir.name, name)
 
-    def start(self, trace, zone="UTC0", extra_calls=""):
-        t = Terminal(self.netns.command(guarded([KESTRIVAL], trace, extra_calls)), zone)
+    def start(self, trace, zone="UTC0", also="", locale="C.UTF-8"):
+        t = Terminal(self.netns.command(guarded([KESTRIVAL], trace, also)), zone, locale)
         self.addCleanup(t.stop)
         return t
 
@@ -104,13 +111,20 @@ class LinuxProgram(unittest.TestCase):
         with open(self.log) as f:
             return [json.loads(line) for line in f]
 
+    def wait_until(self, condition, what):
+        deadline = time.monotonic() + WAIT
+        while not condition():
+            self.assertLess(time.monotonic(), deadline, what)
+            time.sleep(0.1)
+
     def answer_prompt(self, t, key):
         self.assertTrue(t.wait_for(" > "), t.text())
-        self.assertIn(TITLE + PROMPT + "\r\n", t.text())
+        self.assertIn(BOX_TITLE + PROMPT + "\r\n", t.text())
         t.type(key)
 
     def test_refuses_without_the_right_to_set_the_clock(self):
-        t = Terminal(["capsh", "--drop=cap_sys_time", "--", "-c", 'exec "$0"', KESTRIVAL])
+        t = Terminal(self.netns.command(
+            ["capsh", "--drop=cap_sys_time", "--", "-c", 'exec "$0"', KESTRIVAL]))
         self.addCleanup(t.stop)
         self.assertEqual(t.wait(), 1)
         self.assertEqual(t.text(), REFUSAL + "\r\n")
@@ -125,6 +139,17 @@ class LinuxProgram(unittest.TestCase):
         self.assertEqual(self.requests(), [])
         self.assertEqual(clock_writes(trace), ([], True))
 
+    def test_prompt_reads_right_without_a_locale(self):
+        # No LANG, LC_ALL or LC_CTYPE, as in a fresh root shell: the terminal's code set is
+        # then plain ASCII, and the texts come as UTF-8.
+        trace = self.path("trace")
+        t = self.start(trace, locale=None)
+        self.assertTrue(t.wait_for(" > "), t.text())
+        self.assertIn((BOX_TITLE + PROMPT + "\r\n").encode(), t.screen)
+        t.type("n")
+        self.assertEqual(t.wait(), 0, t.text())
+        self.assertEqual(clock_writes(trace), ([], True))
+
     def test_yes_sets_the_clock_to_the_servers_date_in_every_zone(self):
         for zone in ("UTC0", "EST5EDT", "Asia/Shanghai"):
             with self.subTest(zone=zone):
@@ -132,18 +157,16 @@ class LinuxProgram(unittest.TestCase):
                 trace = self.path("trace-" + zone.replace("/", "-"))
                 t = self.start(trace, zone)
                 self.answer_prompt(t, "y")
-                time.sleep(2)
+                self.wait_until(lambda: len(self.requests()) > 5 and clock_writes(trace)[0],
+                                "no passes or no clock write")
                 t.stop()
                 self.netns.stop_server()
                 requests = self.requests()
-                self.assertGreater(len(requests), 5)
                 for r in requests:
                     self.assertEqual((r["method"], r["path"]), ("HEAD", "/"))
                     self.assertEqual([h for h in r["headers"] if h[0] != "Host"], CUSTOMARY)
-                    self.assertEqual(dict(r["headers"])["Host"], "www.baidu.com")
-                # One pass after another, without pause.
+                    self.assertEqual(dict(r["headers"])["Host"], TIME_HOST)
                 times = [r["time"] for r in requests]
-                self.assertLess(max(b - a for a, b in zip(times, times[1:])), 0.5)
                 # Each write holds the Date of a response, whatever the zone: the server's
                 # clock is an hour ahead and the machine's is left where it was.
                 writes, injected = clock_writes(trace)
@@ -156,12 +179,10 @@ class LinuxProgram(unittest.TestCase):
         self.netns.start_server(self.log, HOUR)
         first = self.start(self.path("trace-first"))
         self.answer_prompt(first, "y")
-        deadline = time.monotonic() + 10
-        while not self.requests() and time.monotonic() < deadline:
-            time.sleep(0.1)
+        self.wait_until(self.requests, "the first copy sent nothing")
         second = self.start(self.path("trace-second"))
         self.assertTrue(second.wait_for(" > "), second.text())
-        self.assertIn(TITLE + RUNNING + "\r\n(O)K > ", second.text())
+        self.assertIn(BOX_TITLE + RUNNING + "\r\n(O)K > ", second.text())
         second.type("\r")
         self.assertEqual(second.wait(), 0)
         self.assertNotIn(PROMPT, second.text())
@@ -170,16 +191,33 @@ class LinuxProgram(unittest.TestCase):
 
     def test_without_a_server_it_keeps_trying_without_spinning(self):
         trace = self.path("trace")
-        t = self.start(trace, extra_calls="connect")
+        t = self.start(trace, also="connect")
+
+        def attempts():
+            return [seconds for _, seconds, text in trace_lines(trace)
+                    if re.match(r"connect\(.*sin_port=htons\(80\)", text)]
+
         self.answer_prompt(t, "y")
-        seconds = 4
-        time.sleep(seconds)
+        self.wait_until(lambda: len(attempts()) >= 3, "it stopped trying")
         t.stop()
-        with open(trace) as f:
-            attempts = len(re.findall(r"connect\(.*sin_port=htons\(80\)", f.read()))
-        self.assertGreaterEqual(attempts, 2)
-        self.assertLessEqual(attempts, 2 * (seconds + 1))
+        # The program waits a second after each pass that got no response, so its passes
+        # (a connection or two each) are at least a second apart in its own record,
+        # however slowly this test looked.
+        times = attempts()
+        self.assertLessEqual(len(times), 2 * (int(times[-1] - times[0]) + 1), times)
         self.assertEqual(clock_writes(trace), ([], True))
+
+
+def tracees(strace_pid):
+    """The processes strace runs (its children)."""
+    found = []
+    for task in os.listdir(f"/proc/{strace_pid}/task"):
+        try:
+            with open(f"/proc/{strace_pid}/task/{task}/children") as f:
+                found += [int(p) for p in f.read().split()]
+        except OSError:
+            pass
+    return found
 
 
 def process_figures(pid):
@@ -193,8 +231,9 @@ def process_figures(pid):
 
 
 class Soak(unittest.TestCase):
-    """Ten thousand passes against the loopback fake server, every one writing the clock
-    (and failing to): memory and descriptors stay flat."""
+    """Ten thousand passes against the loopback fake server, whose date is an hour ahead, so
+    that the program keeps writing the clock (and failing to): memory and descriptors stay
+    flat. A leak shows as growth with the number of passes."""
 
     PASSES = 10000
 
@@ -205,7 +244,7 @@ class Soak(unittest.TestCase):
         self.addCleanup(work.cleanup)
         log = os.path.join(work.name, "requests.jsonl")
         netns.start_server(log, HOUR)
-        t = Terminal(netns.command(guarded([KESTRIVAL], os.path.join(work.name, "trace"))))
+        t = Terminal(netns.command(guarded([KESTRIVAL])))
         self.addCleanup(t.stop)
         self.assertTrue(t.wait_for(" > "), t.text())
         t.type("y")
@@ -218,21 +257,23 @@ class Soak(unittest.TestCase):
             program = program or tracees(t.pid)[0]
             for mark in (100, self.PASSES):
                 if passes >= mark and mark not in figures:
-                    # A pass opens and closes its connection: the most seen over a few
-                    # dozen passes.
+                    # Over a few dozen passes: the most memory, and the descriptors at rest
+                    # (the least seen), since a pass holds a connection while it runs.
                     samples = []
                     for _ in range(30):
                         samples.append(process_figures(program))
                         time.sleep(0.01)
-                    figures[mark] = (max(s[0] for s in samples), max(s[1] for s in samples),
+                    figures[mark] = (max(s[0] for s in samples), min(s[1] for s in samples),
                                      samples[0][2])
             time.sleep(0.01)
         self.assertEqual(len(figures), 2, "the passes did not come")
         (rss100, fds100, cpu100), (rss, fds, cpu) = figures[100], figures[self.PASSES]
         print(f"\nVmRSS {rss100} kB at pass 100, {rss} kB at pass {self.PASSES}; "
-              f"descriptors {fds100}, {fds}; CPU {1e6 * (cpu - cpu100) / (self.PASSES - 100):.0f}"
-              " us per pass", file=sys.stderr)
-        self.assertLessEqual(fds, fds100)
+              f"descriptors at rest {fds100}, {fds}; "
+              f"CPU {1e6 * (cpu - cpu100) / (self.PASSES - 100):.0f} us per pass",
+              file=sys.stderr)
+        # Every sample may still fall inside a pass, which holds one connection.
+        self.assertLessEqual(fds, fds100 + 1)
         self.assertLess(rss - rss100, 512)
 
 

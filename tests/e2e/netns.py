@@ -1,25 +1,25 @@
 """A network namespace of its own for an end-to-end test, where the default time URL's host
-is this namespace's loopback, with the fake time server on port 80 inside it. The clock
-stays safe: every program that could set it runs under strace with the clock calls made
-to fail and recorded."""
+is this namespace's loopback, with the fake time server on port 80 inside it. Whatever
+still runs in the namespace when it closes is killed (SIGKILL) first."""
 
 import os
-import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
 import uuid
 
+from program_texts import TIME_HOST
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-TIME_HOST = "www.baidu.com"  # the default URL's host
-CLOCK_CALLS = "clock_settime,settimeofday"
 
 
 class Netns:
     def __init__(self):
         self.name = "kestrival-" + uuid.uuid4().hex[:12]
         self.hosts_dir = "/etc/netns/" + self.name
+        self.server = None
         subprocess.run(["ip", "netns", "add", self.name], check=True)
         try:
             subprocess.run(["ip", "-n", self.name, "link", "set", "lo", "up"], check=True)
@@ -29,10 +29,16 @@ class Netns:
         except BaseException:
             self.close()
             raise
-        self.server = None
 
     def close(self):
         self.stop_server()
+        pids = subprocess.run(["ip", "netns", "pids", self.name], capture_output=True,
+                              text=True).stdout.split()
+        for pid in pids:
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         subprocess.run(["ip", "netns", "del", self.name], check=False)
         shutil.rmtree(self.hosts_dir, ignore_errors=True)
 
@@ -60,45 +66,3 @@ class Netns:
             self.server.kill()
             self.server.wait()
             self.server = None
-
-
-def guarded(argv, trace, extra_calls=""):
-    """argv under strace with the clock calls made to fail, recorded (with extra_calls) in
-    trace."""
-    calls = CLOCK_CALLS + ("," + extra_calls if extra_calls else "")
-    return ["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + calls,
-            "-e", f"inject={CLOCK_CALLS}:error=EPERM"] + list(argv)
-
-
-def tracees(strace_pid):
-    """The processes strace runs (its children)."""
-    found = []
-    for task in os.listdir(f"/proc/{strace_pid}/task"):
-        try:
-            with open(f"/proc/{strace_pid}/task/{task}/children") as f:
-                found += [int(p) for p in f.read().split()]
-        except OSError:
-            pass
-    return found
-
-
-def stop_traced(strace_pid):
-    """Kills what strace runs before strace itself, so that no clock call ever goes
-    through unguarded; strace then ends by itself and writes out its record."""
-    try:
-        for pid in tracees(strace_pid):
-            os.kill(pid, 9)
-    except (OSError, ProcessLookupError):
-        pass
-
-
-def clock_writes(trace):
-    """The seconds of every clock write in an strace record, and whether all of them were
-    the injected failures."""
-    with open(trace) as f:
-        text = f.read()
-    writes = [int(s) for s in re.findall(r"clock_settime\(CLOCK_REALTIME, \{tv_sec=(\d+)", text)]
-    writes += [int(s) for s in re.findall(r"settimeofday\(\{tv_sec=(\d+)", text)]
-    injected = all("(INJECTED)" in line for line in text.splitlines()
-                   if "clock_settime(" in line or "settimeofday(" in line)
-    return writes, injected

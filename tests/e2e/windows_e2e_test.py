@@ -3,7 +3,7 @@ and answered with xdotool, inside a network namespace whose hosts file points th
 time URL at the fake time server. Wine refuses SetLocalTime; the right to set the clock is
 dropped besides (strace would slow Wine past use), should Wine ever try.
 
-usage: windows_e2e_test.py KESTRIVAL.exe WINE-RUN PREFIX"""
+usage: windows_e2e_test.py KESTRIVAL.exe WINE-RUN win32|win64 PREFIX"""
 
 import json
 import os
@@ -18,16 +18,16 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from desktop import Desktop, wine_box_texts  # noqa: E402
 from netns import Netns  # noqa: E402
-from program_texts import CUSTOMARY, PROMPT, RUNNING  # noqa: E402
+from program_texts import CUSTOMARY, PROMPT, RUNNING, TITLE  # noqa: E402
 
-KESTRIVAL, WINE_RUN, PREFIX = sys.argv[1:4]
+KESTRIVAL, WINE_RUN, ARCH, PREFIX = sys.argv[1:5]
 WAIT = 60
 
 
 class WindowsProgram(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.desktop = Desktop(WINE_RUN, "win64", os.path.abspath(PREFIX))
+        cls.desktop = Desktop(WINE_RUN, ARCH, os.path.abspath(PREFIX))
         # Wine's sockets are made by its server, so the server runs in the namespace too.
         cls.netns = Netns()
         subprocess.run(["wineserver", "-k"], env=cls.desktop.env(), check=False)
@@ -66,12 +66,12 @@ class WindowsProgram(unittest.TestCase):
             p.wait(timeout=WAIT)
 
     def answer(self, trace, key, text):
-        window = self.desktop.wait_window("^Kestrival$", WAIT)
-        self.assertEqual(self.desktop.title(window), "Kestrival")
+        window = self.desktop.wait_window(f"^{TITLE}$", WAIT)
+        self.assertEqual(self.desktop.title(window), TITLE)
         # Pressed until the box closes (a key sent while the box takes the focus can be
         # lost); after Yes the program goes on running, so its end cannot tell.
         deadline = time.monotonic() + WAIT
-        while self.desktop.windows("^Kestrival$") and time.monotonic() < deadline:
+        while self.desktop.windows(f"^{TITLE}$") and time.monotonic() < deadline:
             subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.desktop.env(),
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
             subprocess.run(["xdotool", "key", key], env=self.desktop.env(), check=False)

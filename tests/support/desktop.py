@@ -19,6 +19,10 @@ class Desktop:
         self.prefix = prefix
         self.display = None
         if wine_run:
+            # A server of the prefix left running would make this test's Windows sockets in
+            # another network namespace: it ends, and the next program starts one here.
+            subprocess.run(["wineserver", "-k"], env=self.env(), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, check=False)
             # wine-run puts every program of a prefix on the prefix's own display.
             self.display = subprocess.run(
                 [wine_run, arch, "--display"], env=self.env(), check=True,
