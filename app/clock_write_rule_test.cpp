@@ -74,6 +74,22 @@ TEST(ClockWriteRule, AgainstDatesServedLateWritesLandOnFreshTicks) {
   }
 }
 
+TEST(ClockWriteRule, WritesWaitForATickAsTightAsTheRecentOnes) {
+  // Every 37th pass takes 40 ms, nearly half the time, so many ticks span it. A machine that
+  // refuses every write: the rule asks again on each tick it can trust, and once it knows
+  // tight ticks, each write lands within the tightest span (3 ms) and the margin.
+  Durations roundTrips(37, 1500us);
+  roundTrips[20] = 40ms;
+  ScriptedLoop loop(kServerStart, -3600s, false);
+  loop.Run(60s, roundTrips);
+  EXPECT_GE(loop.Writes().size(), 25u);
+  for (const ScriptedWrite& write : loop.Writes()) {
+    if (write.at - MonotonicTime(1h) >= 5s) {
+      EXPECT_GE(write.error, -3000us - kServerTimeMargin) << write.second;
+    }
+  }
+}
+
 TEST(ClockWriteRule, TwoBackendsApartInTurnAreNotFollowedBackAndForth) {
   // Backend B's clock is 0.3 s ahead of A's; passes alternate between them. The ticks seen
   // are B's (A still names the old second when B has moved on), so the clock follows B, and

@@ -63,10 +63,15 @@ PassKind ServerSecond::Take(const ServerPass& pass) {
     }));
   }
   searchSince_ = pass.arrived;
-  // A tick whose date was served late starts its second later than the others show; a write
-  // on it would land late.
-  return WindowAt(pass.arrived)->earliest <= date + span + kServerTimeMargin ? PassKind::kTick
-                                                                             : PassKind::kOrdinary;
+  // A write on a tick lands up to its span late, so one much wider than the tightest waits for
+  // the next; and one whose date was served late starts its second later than the others show.
+  microseconds tightest =
+      std::min_element(ticks_.begin(), ticks_.end(), [](const Tick& a, const Tick& b) {
+        return a.span < b.span;
+      })->span;
+  bool tight = span <= tightest + kServerTimeMargin;
+  bool fresh = WindowAt(pass.arrived)->earliest <= date + span + kServerTimeMargin;
+  return tight && fresh ? PassKind::kTick : PassKind::kOrdinary;
 }
 
 std::optional<ServerTimeWindow> ServerSecond::WindowAt(MonotonicTime instant) const {

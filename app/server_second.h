@@ -27,7 +27,8 @@ struct ServerPass {
 
 enum class PassKind {
   kOrdinary,  // nothing that places a write on the server's second
-  kTick,      // the date is one second after the last pass's and agrees with recent ticks
+  kTick,      // the date is one second after the last pass's: the server ticked in between;
+              // about as tight as the tightest recent tick, and agreeing with them
   kBack,      // the date went back: no time to act on; the search for a tick starts again
 };
 

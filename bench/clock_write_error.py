@@ -116,7 +116,8 @@ def measure(program, scenario, seconds):
             written = int(m[2]) + int(m[4]) / (1e9 if m[3] == "n" else 1e6)
             errors.append(written - (float(m[1]) + offset))
     print(f"{scenario}: server clock {offset:+} s, date {late} s late; {seconds} s, "
-          f"{passes} passes, {len(errors)} writes")
+          f"{passes} passes ({seconds / max(passes, 1) * 1000:.2f} ms each), "
+          f"{len(errors)} writes")
     if errors:
         sizes = sorted(abs(e) for e in errors)
         print(f"  error of each write (written minus the server's time at the call): "

@@ -45,8 +45,12 @@ def main():
             f.write(f"{answered}\n")
         sys.exit(0)
 
+    class Server(http.server.ThreadingHTTPServer):
+        def handle_error(self, request, client_address):
+            pass  # a client killed mid-request is how every measurement ends
+
     signal.signal(signal.SIGTERM, stop)
-    http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler).serve_forever()
+    Server(("127.0.0.1", args.port), Handler).serve_forever()
 
 
 if __name__ == "__main__":
