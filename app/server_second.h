@@ -41,8 +41,9 @@ struct ServerTimeWindow {
 // The server's second boundary as recent ticks show it. A date is never ahead of its server's
 // clock, but one served from a text refreshed late lags it; so every tick's earliest time
 // holds, while its latest holds only where the date before the tick was fresh. The estimate
-// takes the latest of both ends over the tightest recent ticks (as NTP's clock filter keeps
-// its least-delayed samples), so that a date served late now and then does not drag it.
+// takes the latest of both ends over the eight tightest ticks of the last 16 s (as NTP's
+// clock filter keeps its least-delayed samples), so that a date served late now and then
+// does not drag it.
 class ServerSecond {
  public:
   // Takes the next pass, and tells what it showed.
