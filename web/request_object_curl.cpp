@@ -18,12 +18,6 @@ namespace {
 // send and receive 30 s each.
 constexpr int kDefaultConnectMs = 60000;
 constexpr int kDefaultTransferMs = 30000;
-constexpr int kOptionSslIgnoreFlags = 4;
-constexpr int kOptionEnableRedirects = 6;
-
-bool HasLineBreak(const Text& t) {
-  return t.view().find_first_of("\r\n") != std::string_view::npos;
-}
 
 class CurlRequest final : public RequestObjectInstance {
  public:
@@ -35,9 +29,9 @@ class CurlRequest final : public RequestObjectInstance {
     receiveMs_ = receiveMs;
   }
   void SetProxy(int setting, const Text& proxyServer) override {
-    // 0 and 1 take the default (no proxy here), 2 names the proxy server.
-    if (setting < 0 || setting > 2) return;
-    proxy_ = setting == 2 ? proxyServer.str() : std::string();
+    // The default and direct settings both mean no proxy here; the named one takes the server.
+    if (setting < kProxySettingDefault || setting > kProxySettingNamed) return;
+    proxy_ = setting == kProxySettingNamed ? proxyServer.str() : std::string();
   }
   void Open(const Text& method, const Text& url, bool async) override {
     // A new request abandons the last one, also when it cannot be opened itself. Only
@@ -51,15 +45,15 @@ class CurlRequest final : public RequestObjectInstance {
     opened_ = true;
   }
   void SetOption(int index, int value) override {
-    if (index == kOptionSslIgnoreFlags) {
-      ignoreCertificateErrors_ = (value & 0x3300) != 0;
+    if (index == kOptionCertificateErrorsToIgnore) {
+      ignoreCertificateErrors_ = (value & kIgnoreAllCertificateErrors) != 0;
     } else if (index == kOptionEnableRedirects) {
       followRedirects_ = value != 0;
     }
   }
   void SetRequestHeader(const Text& name, const Text& value) override {
-    // A name-less header sets nothing; a line break would smuggle a header of its own in.
-    if (!opened_ || name.empty() || HasLineBreak(name) || HasLineBreak(value)) return;
+    // A name-less header sets nothing.
+    if (!opened_ || name.empty()) return;
     // curl takes "Name:" as taking its own header away; "Name;" sends it with no value.
     headers_.push_back(value.empty() ? name.str() + ";" : name.str() + ": " + value.str());
   }
