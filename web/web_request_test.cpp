@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 
 #include "web/com_apartment.h"
 #include "web/cookies.h"
@@ -477,6 +479,36 @@ TEST_F(WebRequestWire, CallersObjectServesRequestAfterRequest) {
   EXPECT_TRUE(object.HasInstance());
   EXPECT_EQ(server.Requests().size(), 2u);
   object.Clear();
+}
+
+// Only http and https, as WinHTTP: a URL of any other scheme fails like an invalid one and
+// reads nothing. A second loopback server stands where an FTP or DICT server would be, and is
+// never reached. (Redirects to other schemes are checked in the Linux tests: Wine's object
+// takes such a redirect as a request to the same server, where Windows' fails it.)
+TEST_F(WebRequestWire, OnlyHttpAndHttps) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "kestrival-scheme-test.txt";
+  std::ofstream(file) << "local file contents";
+  const std::string path = file.generic_string();
+  TestHttpServer elsewhere;
+  const std::string port = std::to_string(elsewhere.Port());
+  const std::string urls[] = {
+      "file://" + std::string(path.starts_with("/") ? "" : "/") + path,
+      "ftp://127.0.0.1:" + port + "/x",
+      "dict://127.0.0.1:" + port + "/d:word",
+  };
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    Text headers = "old";
+    int status = 77;
+    Bytes body = WebRequest(
+        Text(url), {.responseHeaders = &headers, .statusCode = &status, .timeoutSeconds = 5});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(body, Bytes());
+    EXPECT_EQ(headers, Text());
+  }
+  EXPECT_EQ(elsewhere.Connections(), 0);
+  std::filesystem::remove(file);
 }
 
 TEST_F(WebRequestWire, NoResponseGivesEmptyResultsAndStatusZero) {
