@@ -141,7 +141,8 @@ TEST(WebRequestLinux, ThroughAnOpenSquidTheCredentialsStayWithIt) {
 }
 
 // With no proxy given, libcurl takes http_proxy and no_proxy from the environment, as the
-// Windows object takes the machine's default proxy.
+// Windows object takes the machine's default proxy; the request object's direct setting
+// leaves them aside.
 TEST(WebRequestLinux, EnvironmentProxyWhenNoneIsGiven) {
   TestHttpServer origin, proxy;
   const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(proxy.Port());
@@ -149,16 +150,22 @@ TEST(WebRequestLinux, EnvironmentProxyWhenNoneIsGiven) {
   int status = 0;
   WebRequest(Text(origin.Url("/a")), {.statusCode = &status});
   EXPECT_EQ(status, 200);
+  RequestObject direct = CreateRequestObject();
+  direct.SetProxy(kProxySettingDirect, Text());
+  direct.Open("GET", Text(origin.Url("/b")), false);
+  direct.Send(Text());
+  EXPECT_EQ(direct.Status(), 200);
   setenv("no_proxy", "127.0.0.1", 1);
-  WebRequest(Text(origin.Url("/b")), {.statusCode = &status});
+  WebRequest(Text(origin.Url("/c")), {.statusCode = &status});
   EXPECT_EQ(status, 200);
   unsetenv("no_proxy");
   unsetenv("http_proxy");
   auto atProxy = proxy.Requests(), atOrigin = origin.Requests();
   ASSERT_EQ(atProxy.size(), 1u);
   EXPECT_EQ(atProxy[0].target, origin.Url("/a"));
-  ASSERT_EQ(atOrigin.size(), 1u);
+  ASSERT_EQ(atOrigin.size(), 2u);
   EXPECT_EQ(atOrigin[0].target, "/b");
+  EXPECT_EQ(atOrigin[1].target, "/c");
 }
 
 // A redirect to another scheme is not followed: the call fails like an invalid URL and
