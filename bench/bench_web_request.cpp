@@ -1,5 +1,7 @@
-// HEAD requests to a loopback server: WebRequest beside a bare libcurl loop that also makes
-// a fresh handle per request and sends the same headers. Compare the medians per request.
+// HEAD requests to a loopback server that keeps its connections: WebRequest beside a bare
+// libcurl loop that, as the request object does, makes a fresh handle per request on a share
+// holding the DNS cache and connection pool, and sends the same headers. Compare the medians
+// per request.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -16,7 +18,7 @@ constexpr int kRequestsPerRepetition = 50;
 constexpr int kRepetitions = 20;
 
 TestHttpServer& Server() {
-  static TestHttpServer server;
+  static TestHttpServer server({.connectionUse = ConnectionUse::kKeepOpen});
   static bool answered = [] {
     server.Answer("/", {.headers = {"Date: Tue, 09 Dec 2025 06:51:00 GMT", "Server: loopback"}});
     return true;
@@ -51,9 +53,13 @@ void BareCurlHead(benchmark::State& state) {
                         "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"}) {
     list = curl_slist_append(list, h);
   }
+  CURLSH* share = curl_share_init();
+  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   for (auto _ : state) {
     std::string headers;
     CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_SHARE, share);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
@@ -65,6 +71,7 @@ void BareCurlHead(benchmark::State& state) {
     benchmark::DoNotOptimize(status);
     curl_easy_cleanup(curl);
   }
+  curl_share_cleanup(share);
   curl_slist_free_all(list);
 }
 BENCHMARK(BareCurlHead)

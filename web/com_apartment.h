@@ -1,6 +1,17 @@
-// The COM apartment a request object lives in: entered and left once around each use of the
-// object on the calling thread. Nothing to do where there is no COM.
+// The COM apartment a request object lives in, held for a scope: a single-threaded apartment
+// entered on the calling thread on construction and left on destruction, so that each use of
+// the object is bracketed by exactly one entry and one exit, on every path out.
 #pragma once
 
-void EnterComApartment();
-void LeaveComApartment();
+class ComApartment {
+ public:
+  ComApartment();
+  ~ComApartment();
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  // Whether the entry counted and must be undone: a thread already in a multithreaded
+  // apartment refuses the entry, and leaving would then end that apartment under its owner.
+  bool entered_ = false;
+};

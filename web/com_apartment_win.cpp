@@ -1,13 +1,12 @@
-// A single-threaded apartment for the calling thread. The result of CoInitialize is not
-// looked at: a thread already in an apartment still balances the count by CoUninitialize.
+// The apartment over CoInitialize and CoUninitialize. S_OK and S_FALSE (already in a
+// single-threaded apartment) both count the thread in once more and are balanced on leaving;
+// RPC_E_CHANGED_MODE (a multithreaded apartment) counts nothing and is left alone.
 #include "web/com_apartment.h"
 
 #include <objbase.h>
 
-void EnterComApartment() {
-  CoInitialize(nullptr);
-}
+ComApartment::ComApartment() : entered_(SUCCEEDED(CoInitialize(nullptr))) {}
 
-void LeaveComApartment() {
-  CoUninitialize();
+ComApartment::~ComApartment() {
+  if (entered_) CoUninitialize();
 }

@@ -1,15 +1,15 @@
 #include "web/cookies.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "base/bytes_ops.h"
 #include "base/text_ops.h"
 #include "base/text_search.h"
-#include "web/keyed_hash.h"
-#include "web/text_pieces.h"
+#include "web/extraction.h"
 
 namespace {
 
@@ -17,37 +17,83 @@ const Text kPairSeparator = ";";
 const Text kMergedSeparator = "; ";
 constexpr std::string_view kDeleted = "=deleted";
 
+// Which keys are the first of their value, found by sorting views of them with their
+// positions: O(n log n) in every case, deterministic, with no hashing that chosen input could
+// make collide. The texts come from the network, so a server that sends thousands of cookies
+// gets no quadratic walk.
+std::vector<bool> FirstOccurrences(const std::vector<std::string_view>& keys) {
+  // Each entry carries its key's first eight bytes as a number, in byte order, so that most
+  // comparisons settle without reaching into the text.
+  struct Entry {
+    std::uint64_t head;
+    std::string_view key;
+    std::uint32_t position;
+  };
+  auto head = [](std::string_view key) {
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      h = h << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return h;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(keys.size());
+  for (std::string_view key : keys)
+    entries.push_back({head(key), key, static_cast<std::uint32_t>(entries.size())});
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int order = a.key.compare(b.key);
+    return order != 0 ? order < 0 : a.position < b.position;
+  });
+  std::vector<bool> first(keys.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i == 0 || entries[i].key != entries[i - 1].key) first[entries[i].position] = true;
+  }
+  return first;
+}
+
+// The kept pieces joined by delimiter, with no delimiter after the last.
+std::string Joined(const std::vector<std::string_view>& pieces, const std::vector<bool>& kept,
+                   std::string_view delimiter, std::size_t room) {
+  std::string joined;
+  joined.reserve(room);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (kept[i]) joined.append(pieces[i]).append(delimiter);
+  }
+  joined.resize(joined.size() >= delimiter.size() ? joined.size() - delimiter.size() : 0);
+  return joined;
+}
+
 }  // namespace
 
-// The received list is searched by name once per submitted pair; a set of the names it
-// holds, hashed with a key the server cannot know, keeps that linear, so a server that
-// sends thousands of cookies cannot make the merge quadratic. The result is the one the walk with
-// HasCookieName would give.
+// The received pairs, then each submitted pair whose name no received pair and no earlier
+// submitted pair has (the first of its name when received and submitted names are taken in
+// that order); the result is the one the step-by-step walk with HasCookieName gives.
 Text MergeCookies(Text& submittedCookies, Text& receivedCookies) {
   submittedCookies = RemoveSpaces(submittedCookies);
   receivedCookies = RemoveSpaces(receivedCookies);
-  std::vector<std::string_view> pairs, submitted;
+  std::vector<std::string_view> pairs;
   ForEachPiece(receivedCookies, kPairSeparator, [&](std::string_view p) { pairs.push_back(p); });
-  ForEachPiece(submittedCookies, kPairSeparator,
-               [&](std::string_view p) { submitted.push_back(p); });
+  const std::size_t receivedCount = pairs.size();
+  ForEachPiece(submittedCookies, kPairSeparator, [&](std::string_view p) { pairs.push_back(p); });
 
-  std::unordered_set<std::string, KeyedHash> names;
-  names.reserve(pairs.size() + submitted.size());
-  for (std::string_view pair : pairs)
-    names.insert(CookieName(Text(pair)).str());
-  for (std::string_view pair : submitted) {
-    if (names.insert(CookieName(Text(pair)).str()).second) pairs.push_back(pair);
-  }
-
-  // Deleted cookies are left out; a pair of fewer than 8 bytes never ends in "=deleted".
-  std::string merged;
-  merged.reserve(submittedCookies.str().size() + receivedCookies.str().size() + 2 * pairs.size());
+  std::vector<Text> names;
+  names.reserve(pairs.size());
+  std::vector<std::string_view> nameViews;
+  nameViews.reserve(pairs.size());
   for (std::string_view pair : pairs) {
-    if (pair.ends_with(kDeleted)) continue;
-    merged.append(pair).append(kMergedSeparator.view());
+    names.push_back(CookieName(Text(pair)));
+    nameViews.push_back(names.back().view());
   }
-  const std::size_t separator = kMergedSeparator.view().size();
-  merged.resize(merged.size() >= separator ? merged.size() - separator : 0);
+  std::vector<bool> kept = FirstOccurrences(nameViews);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    // Every received pair stays; deleted cookies go, and a pair of fewer than 8 bytes never
+    // ends in "=deleted".
+    if (i < receivedCount) kept[i] = true;
+    if (pairs[i].ends_with(kDeleted)) kept[i] = false;
+  }
+  const std::size_t room = submittedCookies.str().size() + receivedCookies.str().size() +
+                           kMergedSeparator.str().size() * pairs.size();
+  std::string merged = Joined(pairs, kept, kMergedSeparator.view(), room);
   submittedCookies = JoinUnique(Text(std::move(merged)), kMergedSeparator, 1);
   return submittedCookies;
 }
@@ -64,8 +110,6 @@ bool HasCookieName(const TextList& list, const Text& name) {
   return false;
 }
 
-// Pieces already seen are kept in a set rather than looked up with FindInList, so that
-// the join stays linear in the number of pieces; the result is the same.
 Text JoinUnique(const Text& text, const Text& delimiter, int splitMode) {
   TextList characters;
   std::vector<std::string_view> pieces;
@@ -76,17 +120,8 @@ Text JoinUnique(const Text& text, const Text& delimiter, int splitMode) {
     for (const Text& c : characters)
       pieces.push_back(c.view());
   }
-  std::unordered_set<std::string_view, KeyedHash> seen;
-  seen.reserve(pieces.size());
-  std::string joined;
-  joined.reserve(text.str().size() + (pieces.size() + 1) * delimiter.str().size());
-  for (std::string_view piece : pieces) {
-    if (!seen.insert(piece).second) continue;
-    joined.append(piece).append(delimiter.view());
-  }
-  joined.resize(joined.size() >= delimiter.str().size() ? joined.size() - delimiter.str().size()
-                                                        : 0);
-  return Text(std::move(joined));
+  const std::size_t room = text.str().size() + (pieces.size() + 1) * delimiter.str().size();
+  return Text(Joined(pieces, FirstOccurrences(pieces), delimiter.view(), room));
 }
 
 int SplitCharacters(const Text& text, TextList& list) {

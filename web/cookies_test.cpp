@@ -5,8 +5,7 @@
 #include <random>
 #include <string>
 
-#include "base/text_ops.h"
-#include "base/text_search.h"
+#include "web/testing/step_by_step_cookies.h"
 #include "web/testing/test_printers.h"
 
 namespace {
@@ -112,61 +111,6 @@ TEST(Cookies, FindInList) {
   EXPECT_EQ(FindInList({}, "a"), -1);
 }
 
-// The merge exactly as its rules state it, step by step with the list walks, kept as the
-// reference that the faster routine must match.
-namespace reference {
-
-Text CookieName(const Text& pair) {
-  int p = FindText(pair, "=", 1);
-  Text name = p != -1 ? TextLeft(pair, p - 1) : pair;
-  return TrimSpaces(name);
-}
-
-bool HasCookieName(const TextList& list, const Text& name) {
-  for (int i = 1; i <= list.Count(); ++i) {
-    if (reference::CookieName(list.At(i)) == name) return true;
-  }
-  return false;
-}
-
-int FindInList(const TextList& list, const Text& text) {
-  for (int i = 1; i <= list.Count(); ++i) {
-    if (list.At(i) == text) return i;
-  }
-  return -1;
-}
-
-Text JoinUnique(const Text& text, const Text& delimiter) {
-  TextList pieces = SplitText(text, delimiter);
-  TextList seen;
-  Text accumulator;
-  for (int i = 1; i <= pieces.Count(); ++i) {
-    if (reference::FindInList(seen, pieces.At(i)) != -1) continue;
-    seen.Append(pieces.At(i));
-    accumulator = accumulator + pieces.At(i) + delimiter;
-  }
-  return TextLeft(accumulator, TextLength(accumulator) - TextLength(delimiter));
-}
-
-Text MergeCookies(Text& submitted, Text& received) {
-  submitted = RemoveSpaces(submitted);
-  received = RemoveSpaces(received);
-  TextList s = SplitText(submitted, ";");
-  TextList r = SplitText(received, ";");
-  for (int i = 1; i <= s.Count(); ++i) {
-    if (!reference::HasCookieName(r, reference::CookieName(s.At(i)))) r.Append(s.At(i));
-  }
-  submitted = Text();
-  for (int i = 1; i <= r.Count(); ++i) {
-    if (!(TextRight(r.At(i), 8) == Text("=deleted"))) submitted = submitted + r.At(i) + "; ";
-  }
-  submitted = TextLeft(submitted, TextLength(submitted) - 2);
-  submitted = reference::JoinUnique(submitted, "; ");
-  return submitted;
-}
-
-}  // namespace reference
-
 // Cookie text from a small alphabet so that names collide, with deleted pairs, empty
 // pairs, pairs without "=", ASCII and full-width spaces and the odd double-byte character.
 Text RandomCookieText(std::mt19937& random) {
@@ -188,7 +132,7 @@ TEST(Cookies, MergeCookiesMatchesTheStepByStepMergeOnRandomTexts) {
                                     << testing::PrintToString(received.str()));
     Text s1 = submitted, r1 = received, s2 = submitted, r2 = received;
     const Text got = MergeCookies(s1, r1);
-    const Text expected = reference::MergeCookies(s2, r2);
+    const Text expected = StepByStepMergeCookies(s2, r2);
     ASSERT_EQ(got, expected);
     ASSERT_EQ(s1, s2);
     ASSERT_EQ(r1, r2);

@@ -5,7 +5,7 @@
 
 #include "base/text_ops.h"
 #include "base/text_search.h"
-#include "web/text_pieces.h"
+#include "web/extraction.h"
 
 namespace {
 

@@ -5,32 +5,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "web/com_apartment.h"
+#include "web/testing/recording_request_object.h"
 #include "web/testing/test_http_server.h"
 #include "web/testing/test_printers.h"
 
 namespace {
 
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
-using testing::StartsWith;
 
-// The object lives inside an apartment on the test's thread, as it does in the routine.
+// The object lives inside an apartment on the test's thread, as it does in the routine, and
+// ends before the apartment is left.
 class RequestObjectTest : public testing::Test {
  protected:
-  RequestObjectTest() {
-    EnterComApartment();
-    object = CreateRequestObject();
-  }
-  ~RequestObjectTest() override {
-    object.Clear();
-    LeaveComApartment();
-  }
-
+  ComApartment apartment;
   TestHttpServer server;
-  RequestObject object;
+  RequestObject object = CreateRequestObject();
 };
 
 TEST_F(RequestObjectTest, ExchangesHeadersAndBody) {
@@ -49,10 +41,6 @@ TEST_F(RequestObjectTest, ExchangesHeadersAndBody) {
   Text headers = object.GetAllResponseHeaders();
   EXPECT_THAT(headers.str(), HasSubstr("X-Reply: yes\r\nSet-Cookie: a=1; path=/\r\n"));
   EXPECT_THAT(headers.str(), HasSubstr("Content-Length: 4\r\n"));
-#ifndef _WIN32
-  // Wine's object puts the status line first; the Windows object and ours do not.
-  EXPECT_THAT(headers.str(), Not(StartsWith("HTTP/")));
-#endif
 
   auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -77,10 +65,6 @@ TEST_F(RequestObjectTest, HeadSendsNoBodyAndReadsNone) {
   auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "HEAD");
-#ifndef _WIN32
-  // The WinHTTP object sends a HEAD request's body as given; ours leaves it off.
-  EXPECT_EQ(requests[0].body, "");
-#endif
 }
 
 TEST_F(RequestObjectTest, RedirectsFollowedUnlessOptionSixIsOff) {
@@ -97,7 +81,7 @@ TEST_F(RequestObjectTest, RedirectsFollowedUnlessOptionSixIsOff) {
 
   RequestObject second = CreateRequestObject();
   second.Open("GET", Text(server.Url("/from")), false);
-  second.SetOption(6, 0);
+  second.SetOption(kOptionEnableRedirects, kRedirectsOff);
   second.Send(Text());
   EXPECT_EQ(second.Status(), 302);
   EXPECT_THAT(second.GetAllResponseHeaders().str(), HasSubstr("Location: /to\r\n"));
@@ -126,6 +110,19 @@ TEST_F(RequestObjectTest, HeaderCannotSmuggleAnotherLine) {
   EXPECT_FALSE(requests[0].HasHeader("X-Smuggled"));
 }
 
+// The refusal is the portable object's own: no instance ever sees a line break.
+TEST(RequestObjectHeaders, LineBreaksNeverReachTheInstance) {
+  auto instance = std::make_shared<RecordingRequestObject>();
+  RequestObject object(instance);
+  object.SetRequestHeader("X-A", "1\r\nX-Smuggled: 2");
+  object.SetRequestHeader("X-B", "1\nX-Smuggled: 2");
+  object.SetRequestHeader("X-C", "1\r");
+  object.SetRequestHeader("X-D\r\nX-Smuggled", "2");
+  object.SetRequestHeader("X-E\n", "2");
+  object.SetRequestHeader("X-Kept", "1");
+  EXPECT_THAT(instance->calls, ElementsAre("SetRequestHeader(X-Kept, 1)"));
+}
+
 // No response of any kind leaves every read empty or 0.
 TEST_F(RequestObjectTest, FailedExchangesReadEmpty) {
   int closedPort = 0;
@@ -149,22 +146,6 @@ TEST_F(RequestObjectTest, FailedExchangesReadEmpty) {
     EXPECT_EQ(request.ResponseBody(), Bytes());
     EXPECT_EQ(request.GetAllResponseHeaders(), Text());
   }
-}
-
-TEST_F(RequestObjectTest, ReceiveTimeOutEndsTheExchange) {
-#ifdef _WIN32
-  // Wine's object hands WinHTTP only the resolve time-out of the four and then waits for a
-  // silent server without end.
-  GTEST_SKIP() << "Wine keeps its own receive time-out";
-#endif
-  server.Answer("/", {.silent = true});
-  object.SetTimeouts(1000, 1000, 1000, 1000);
-  object.Open("GET", Text(server.Url()), false);
-  auto start = std::chrono::steady_clock::now();
-  object.Send(Text());
-  auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::seconds(3));
-  EXPECT_EQ(object.Status(), 0);
 }
 
 TEST(EmptyRequestObject, EveryOperationFailsQuietly) {

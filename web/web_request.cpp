@@ -15,11 +15,6 @@
 namespace {
 
 constexpr int kDefaultTimeoutMs = 15000;
-constexpr int kUseNamedProxy = 2;
-constexpr int kOptionSslIgnoreFlags = 4;
-constexpr int kOptionEnableRedirects = 6;
-// Unknown issuer, wrong usage, name mismatch and expired or not yet valid: all ignored.
-constexpr int kIgnoreAllCertificateErrors = 0x0100 | 0x0200 | 0x1000 | 0x2000;
 
 const char* const kMethods[] = {"GET",     "POST",   "HEAD",  "PUT",
                                 "OPTIONS", "DELETE", "TRACE", "CONNECT"};
@@ -100,23 +95,21 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   const Text& proxyUser = options.proxyUser ? *options.proxyUser : none;
   const Text& proxyPassword = options.proxyPassword ? *options.proxyPassword : none;
 
-  EnterComApartment();
+  // Entered here and left on every return below, the early one included.
+  const ComApartment apartment;
   const int method = options.method < 0 || options.method > 7 ? 0 : options.method;
 
   RequestObject object = options.requestObject ? *options.requestObject : CreateRequestObject();
-  if (!options.requestObject && !object.HasInstance()) {
-    LeaveComApartment();
-    return {};
-  }
+  if (!options.requestObject && !object.HasInstance()) return {};
 
   if (options.timeoutSeconds != -1) {
     int ms = TimeoutMs(options.timeoutSeconds);
     object.SetTimeouts(ms, ms, ms, ms);
   }
-  if (!proxyAddress.empty()) object.SetProxy(kUseNamedProxy, proxyAddress);
+  if (!proxyAddress.empty()) object.SetProxy(kProxySettingNamed, proxyAddress);
   object.Open(kMethods[method], url, false);
-  if (options.noRedirects) object.SetOption(kOptionEnableRedirects, 0);
-  object.SetOption(kOptionSslIgnoreFlags, kIgnoreAllCertificateErrors);
+  if (options.noRedirects) object.SetOption(kOptionEnableRedirects, kRedirectsOff);
+  object.SetOption(kOptionCertificateErrorsToIgnore, kIgnoreAllCertificateErrors);
 
   Text ownBlock;
   Text& block = options.requestHeaders ? *options.requestHeaders : ownBlock;
@@ -159,6 +152,5 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   }
 
   object.Clear();
-  LeaveComApartment();
   return body;
 }

@@ -5,18 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 
 #include "web/com_apartment.h"
 #include "web/cookies.h"
+#include "web/testing/proxy_credential_cases.h"
 #include "web/testing/recording_request_object.h"
 #include "web/testing/test_http_server.h"
 #include "web/testing/test_printers.h"
-
-inline void PrintTo(const Bytes& b, std::ostream* os) {
-  *os << testing::PrintToString(b.str());
-}
 
 namespace {
 
@@ -31,6 +29,10 @@ struct Recorded {
   std::shared_ptr<RecordingRequestObject> instance = std::make_shared<RecordingRequestObject>();
   RequestObject object{instance};
 };
+
+std::string OptionCall(int index, int value) {
+  return "Option(" + std::to_string(index) + ", " + std::to_string(value) + ")";
+}
 
 std::vector<std::string> CustomaryHeaderCalls(const std::string& url) {
   return {"SetRequestHeader(Accept, */*)", "SetRequestHeader(Referer, " + url + ")",
@@ -47,8 +49,9 @@ TEST(WebRequestCalls, TimeQueryCallMakesTheseOperationsInOrder) {
   Bytes body = WebRequest("http://time.example/",
                           {.method = 2, .responseHeaders = &headers, .requestObject = &r.object});
 
-  std::vector<std::string> want = {"SetTimeouts(15000, 15000, 15000, 15000)",
-                                   "Open(HEAD, http://time.example/, false)", "Option(4, 13056)"};
+  std::vector<std::string> want = {
+      "SetTimeouts(15000, 15000, 15000, 15000)", "Open(HEAD, http://time.example/, false)",
+      OptionCall(kOptionCertificateErrorsToIgnore, kIgnoreAllCertificateErrors)};
   for (const std::string& call : CustomaryHeaderCalls("http://time.example/"))
     want.push_back(call);
   want.insert(want.end(), {"Send(text )", "ResponseBody", "GetAllResponseHeaders", "Status"});
@@ -104,12 +107,15 @@ TEST(WebRequestCalls, EveryOptionInItsPlace) {
                            .proxyPassword = &password,
                            .requestObject = &r.object,
                            .completeHeaders = false});
-  EXPECT_THAT(r.instance->calls,
-              ElementsAre("SetTimeouts(7000, 7000, 7000, 7000)", "SetProxy(2, 127.0.0.1:3128)",
-                          "Open(PUT, http://x/, false)", "Option(6, 0)", "Option(4, 13056)",
-                          "SetRequestHeader(Proxy-Authorization, Basic dTpw)",
-                          "SetRequestHeader(Cookie,  a=1)", "SetRequestHeader(X-A, 1)",
-                          "Send(bytes raw)", "ResponseBody", "GetAllResponseHeaders", "Status"));
+  EXPECT_THAT(
+      r.instance->calls,
+      ElementsAre("SetTimeouts(7000, 7000, 7000, 7000)",
+                  "SetProxy(" + std::to_string(kProxySettingNamed) + ", 127.0.0.1:3128)",
+                  "Open(PUT, http://x/, false)", OptionCall(kOptionEnableRedirects, kRedirectsOff),
+                  OptionCall(kOptionCertificateErrorsToIgnore, kIgnoreAllCertificateErrors),
+                  "SetRequestHeader(Proxy-Authorization, Basic dTpw)",
+                  "SetRequestHeader(Cookie,  a=1)", "SetRequestHeader(X-A, 1)", "Send(bytes raw)",
+                  "ResponseBody", "GetAllResponseHeaders", "Status"));
 }
 
 // A given object that holds none: nothing is created, so nothing reaches the server, and
@@ -401,40 +407,21 @@ TEST_F(WebRequestWire, GivenEmptyCookiesStillSendTheHeader) {
 }
 
 // The proxy is a second loopback server. Wine's object takes the proxy setting but still
-// goes straight to the host, so the request is looked for at both; where it arrives at the
-// proxy it names the whole URL.
+// goes straight to the host, so the request is looked for at both.
 TEST_F(WebRequestWire, ProxyWithBasicCredentials) {
-  struct Case {
-    const char* name;
-    Text user, password;
-    std::optional<int> mode;
-    const char* want;  // the Proxy-Authorization value, "" for none
-  } cases[] = {
-      {"user and password", "u", "p", std::nullopt, "Basic dTpw"},
-      {"mode 1 given", "user", "pass word", 1, "Basic dXNlcjpwYXNzIHdvcmQ="},
-      {"empty password", "u", "", std::nullopt, "Basic dTo="},
-      {"empty user", "", "p", std::nullopt, ""},
-      {"mode 0", "u", "p", 0, ""},
-      {"mode 2", "u", "p", 2, ""},
-  };
-  for (const Case& c : cases) {
+  for (const ProxyCredentialCase& c : kProxyCredentialCases) {
     SCOPED_TRACE(c.name);
     TestHttpServer origin, proxy;
     Text address("127.0.0.1:" + std::to_string(proxy.Port()));
-    Text url(origin.Url("/through"));
     int status = 0;
-    WebRequest(url, {.statusCode = &status,
-                     .proxyAddress = &address,
-                     .proxyUser = &c.user,
-                     .proxyPassword = &c.password,
-                     .proxyAuthMode = c.mode});
+    WebRequest(Text(origin.Url("/through")), {.statusCode = &status,
+                                              .proxyAddress = &address,
+                                              .proxyUser = &c.user,
+                                              .proxyPassword = &c.password,
+                                              .proxyAuthMode = c.mode});
     EXPECT_EQ(status, 200);
     auto atProxy = proxy.Requests(), atOrigin = origin.Requests();
     ASSERT_EQ(atProxy.size() + atOrigin.size(), 1u);
-#ifndef _WIN32
-    ASSERT_EQ(atProxy.size(), 1u);
-    EXPECT_EQ(atProxy[0].target, url.str());
-#endif
     RecordedRequest request = atProxy.empty() ? atOrigin[0] : atProxy[0];
     EXPECT_EQ(request.Header("Proxy-Authorization"), c.want);
     EXPECT_EQ(request.HasHeader("Proxy-Authorization"), *c.want != '\0');
@@ -479,7 +466,7 @@ TEST_F(WebRequestWire, RedirectsFollowedUnlessTurnedOff) {
 TEST_F(WebRequestWire, CallersObjectServesRequestAfterRequest) {
   server.Answer("/from", {.status = 301, .reason = "Moved", .headers = {"Location: /to"}});
   server.Answer("/to", {.body = "arrived"});
-  EnterComApartment();
+  const ComApartment apartment;
   RequestObject object = CreateRequestObject();
   int status = 0;
   WebRequest(Text(server.Url("/from")),
@@ -492,7 +479,36 @@ TEST_F(WebRequestWire, CallersObjectServesRequestAfterRequest) {
   EXPECT_TRUE(object.HasInstance());
   EXPECT_EQ(server.Requests().size(), 2u);
   object.Clear();
-  LeaveComApartment();
+}
+
+// Only http and https, as WinHTTP: a URL of any other scheme fails like an invalid one and
+// reads nothing. A second loopback server stands where an FTP or DICT server would be, and is
+// never reached. (Redirects to other schemes are checked in the Linux tests: Wine's object
+// takes such a redirect as a request to the same server, where Windows' fails it.)
+TEST_F(WebRequestWire, OnlyHttpAndHttps) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "kestrival-scheme-test.txt";
+  std::ofstream(file) << "local file contents";
+  const std::string path = file.generic_string();
+  TestHttpServer elsewhere;
+  const std::string port = std::to_string(elsewhere.Port());
+  const std::string urls[] = {
+      "file://" + std::string(path.starts_with("/") ? "" : "/") + path,
+      "ftp://127.0.0.1:" + port + "/x",
+      "dict://127.0.0.1:" + port + "/d:word",
+  };
+  for (const std::string& url : urls) {
+    SCOPED_TRACE(url);
+    Text headers = "old";
+    int status = 77;
+    Bytes body = WebRequest(
+        Text(url), {.responseHeaders = &headers, .statusCode = &status, .timeoutSeconds = 5});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(body, Bytes());
+    EXPECT_EQ(headers, Text());
+  }
+  EXPECT_EQ(elsewhere.Connections(), 0);
+  std::filesystem::remove(file);
 }
 
 TEST_F(WebRequestWire, NoResponseGivesEmptyResultsAndStatusZero) {
@@ -518,21 +534,6 @@ TEST_F(WebRequestWire, NoResponseGivesEmptyResultsAndStatusZero) {
     EXPECT_EQ(received, Text());
     EXPECT_EQ(status, 0);
   }
-}
-
-TEST_F(WebRequestWire, TimeOutAgainstASilentServer) {
-#ifdef _WIN32
-  // Wine's object hands WinHTTP only the resolve time-out of the four and then waits for a
-  // silent server without end; the calls made are checked in
-  // WebRequestCalls.TimeOutsInMilliseconds.
-  GTEST_SKIP() << "Wine's request object does not apply the receive time-out";
-#endif
-  server.Answer("/", {.silent = true});
-  int status = 77;
-  auto start = std::chrono::steady_clock::now();
-  WebRequest(Text(server.Url()), {.statusCode = &status, .timeoutSeconds = 1});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@ constexpr SocketHandle kNoSocket = -1;
 SocketHandle ListenLoopback(int& port);
 // The next connection, or kNoSocket when none arrives within timeoutMs.
 SocketHandle AcceptWithin(SocketHandle listener, int timeoutMs);
-// Up to size bytes; 0 when the peer has closed, -1 on failure or when nothing arrives in time.
-int ReceiveWithin(SocketHandle s, char* buffer, int size, int timeoutMs);
+// Whether bytes (or the peer's end) arrive within timeoutMs.
+bool ReadableWithin(SocketHandle s, int timeoutMs);
+// Up to size bytes, waiting for the first; 0 when the peer has closed, -1 on failure.
+int Receive(SocketHandle s, char* buffer, int size);
 bool SendAll(SocketHandle s, std::string_view bytes);
 void CloseSocket(SocketHandle s);
 // Closes so that the peer sees a reset rather than an orderly end.

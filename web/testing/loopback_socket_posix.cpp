@@ -7,15 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-bool ReadyWithin(SocketHandle s, int timeoutMs) {
-  pollfd p{static_cast<int>(s), POLLIN, 0};
-  return poll(&p, 1, timeoutMs) > 0;
-}
-
-}  // namespace
-
 SocketHandle ListenLoopback(int& port) {
   int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (s < 0) return kNoSocket;
@@ -32,14 +23,18 @@ SocketHandle ListenLoopback(int& port) {
   return s;
 }
 
+bool ReadableWithin(SocketHandle s, int timeoutMs) {
+  pollfd p{static_cast<int>(s), POLLIN, 0};
+  return poll(&p, 1, timeoutMs) > 0;
+}
+
 SocketHandle AcceptWithin(SocketHandle listener, int timeoutMs) {
-  if (!ReadyWithin(listener, timeoutMs)) return kNoSocket;
+  if (!ReadableWithin(listener, timeoutMs)) return kNoSocket;
   int s = accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC);
   return s < 0 ? kNoSocket : s;
 }
 
-int ReceiveWithin(SocketHandle s, char* buffer, int size, int timeoutMs) {
-  if (!ReadyWithin(s, timeoutMs)) return -1;
+int Receive(SocketHandle s, char* buffer, int size) {
   return static_cast<int>(recv(static_cast<int>(s), buffer, size, 0));
 }
 

@@ -13,14 +13,6 @@ bool Started() {
   return started;
 }
 
-bool ReadyWithin(SocketHandle s, int timeoutMs) {
-  fd_set set;
-  FD_ZERO(&set);
-  FD_SET(static_cast<SOCKET>(s), &set);
-  timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-  return select(0, &set, nullptr, nullptr, &wait) > 0;
-}
-
 }  // namespace
 
 SocketHandle ListenLoopback(int& port) {
@@ -40,14 +32,21 @@ SocketHandle ListenLoopback(int& port) {
   return static_cast<SocketHandle>(s);
 }
 
+bool ReadableWithin(SocketHandle s, int timeoutMs) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(static_cast<SOCKET>(s), &set);
+  timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  return select(0, &set, nullptr, nullptr, &wait) > 0;
+}
+
 SocketHandle AcceptWithin(SocketHandle listener, int timeoutMs) {
-  if (!ReadyWithin(listener, timeoutMs)) return kNoSocket;
+  if (!ReadableWithin(listener, timeoutMs)) return kNoSocket;
   SOCKET s = accept(static_cast<SOCKET>(listener), nullptr, nullptr);
   return s == INVALID_SOCKET ? kNoSocket : static_cast<SocketHandle>(s);
 }
 
-int ReceiveWithin(SocketHandle s, char* buffer, int size, int timeoutMs) {
-  if (!ReadyWithin(s, timeoutMs)) return -1;
+int Receive(SocketHandle s, char* buffer, int size) {
   return recv(static_cast<SOCKET>(s), buffer, size, 0);
 }
 

@@ -42,6 +42,24 @@ void ParseHead(std::string_view text, RecordedRequest& request) {
   }
 }
 
+class TcpConnection final : public ServerConnection {
+ public:
+  explicit TcpConnection(SocketHandle socket) : socket_(socket) {}
+  ~TcpConnection() override {
+    if (socket_ != kNoSocket) CloseSocket(socket_);
+  }
+  bool ReadableWithin(int timeoutMs) override { return ::ReadableWithin(socket_, timeoutMs); }
+  int Receive(char* buffer, int size) override { return ::Receive(socket_, buffer, size); }
+  bool SendAll(std::string_view bytes) override { return ::SendAll(socket_, bytes); }
+  void Reset() override {
+    ResetSocket(socket_);
+    socket_ = kNoSocket;
+  }
+
+ private:
+  SocketHandle socket_;
+};
+
 }  // namespace
 
 std::string RecordedRequest::Header(std::string_view name) const {
@@ -66,7 +84,7 @@ std::vector<std::string> RecordedRequest::HeaderNames(const std::vector<std::str
   return names;
 }
 
-TestHttpServer::TestHttpServer() {
+TestHttpServer::TestHttpServer(ServerOptions options) : options_(std::move(options)) {
   listener_ = ListenLoopback(port_);
   if (listener_ == kNoSocket) std::abort();
   thread_ = std::thread([this] { Serve(); });
@@ -79,7 +97,8 @@ TestHttpServer::~TestHttpServer() {
 }
 
 std::string TestHttpServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return (options_.makeConnection ? "https" : "http") + std::string("://127.0.0.1:") +
+         std::to_string(port_) + path;
 }
 
 void TestHttpServer::Answer(const std::string& path, Reply reply) {
@@ -94,9 +113,24 @@ std::vector<RecordedRequest> TestHttpServer::Requests() const {
 
 void TestHttpServer::Serve() {
   while (!stopping_) {
-    SocketHandle connection = AcceptWithin(listener_, 20);
-    if (connection != kNoSocket) Handle(connection);
+    SocketHandle socket = AcceptWithin(listener_, 20);
+    if (socket == kNoSocket) continue;
+    ++connections_;
+    // Finished handlers are joined as the server goes, so that a long run holds few threads.
+    std::erase_if(handlers_, [](Handler& h) {
+      if (!*h.done) return false;
+      h.thread.join();
+      return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    handlers_.push_back({std::thread([this, socket, done] {
+                           Handle(socket);
+                           *done = true;
+                         }),
+                         done});
   }
+  for (Handler& handler : handlers_)
+    handler.thread.join();
 }
 
 // Sleeps up to ms in short steps; false when the server is shutting down meanwhile.
@@ -109,55 +143,74 @@ bool TestHttpServer::Wait(int ms) const {
   return !stopping_;
 }
 
-void TestHttpServer::Handle(SocketHandle connection) {
-  std::string data;
+void TestHttpServer::Handle(SocketHandle socket) {
+  std::unique_ptr<ServerConnection> connection = options_.makeConnection
+                                                     ? options_.makeConnection(socket)
+                                                     : std::make_unique<TcpConnection>(socket);
+  if (!connection) return;
+  std::string data;  // received and not yet taken as a request
   char buffer[8192];
-  size_t headEnd;
-  while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
-    int n = ReceiveWithin(connection, buffer, sizeof buffer, 5000);
-    if (n <= 0 || stopping_) return CloseSocket(connection);
-    data.append(buffer, n);
-  }
-  RecordedRequest request;
-  ParseHead(std::string_view(data).substr(0, headEnd + 2), request);
-  size_t length = std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
-  request.body = data.substr(headEnd + 4);
-  while (request.body.size() < length) {
-    int n = ReceiveWithin(connection, buffer, sizeof buffer, 5000);
-    if (n <= 0) break;
-    request.body.append(buffer, n);
-  }
-
-  Reply reply;
-  {
-    std::lock_guard lock(mutex_);
-    requests_.push_back(request);
-    std::string path = request.target.substr(0, request.target.find('?'));
-    auto found = replies_.find(path);
-    if (found == replies_.end() && path.starts_with("http://")) {
-      // A proxy's request names the whole URL; the path after the host picks the answer.
-      size_t slash = path.find('/', 7);
-      found = replies_.find(slash == std::string::npos ? "/" : path.substr(slash));
+  // More bytes into data; false when the connection has ended or the server is stopping.
+  auto receive = [&] {
+    while (!connection->ReadableWithin(20)) {
+      if (stopping_) return false;
     }
-    if (found != replies_.end()) reply = found->second;
-  }
+    int n = connection->Receive(buffer, sizeof buffer);
+    if (n <= 0) return false;
+    data.append(buffer, n);
+    return true;
+  };
 
-  if (reply.silent) {
-    Wait(1 << 30);
-    return CloseSocket(connection);
-  }
-  if (reply.delayMs > 0 && !Wait(reply.delayMs)) return CloseSocket(connection);
+  for (int answered = 0;; ++answered) {
+    size_t headEnd;
+    while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
+      if (!receive()) return;
+    }
+    if (answered > 0 && options_.connectionUse == ConnectionUse::kResetOnReuse) {
+      return connection->Reset();
+    }
+    RecordedRequest request;
+    ParseHead(std::string_view(data).substr(0, headEnd + 2), request);
+    size_t length = std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
+    data.erase(0, headEnd + 4);
+    while (data.size() < length && receive()) {
+    }
+    request.body = data.substr(0, length);
+    data.erase(0, length);
 
-  std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
-  for (const std::string& line : reply.headers)
-    head += line + "\r\n";
-  head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-  bool withBody = request.method != "HEAD";
-  if (reply.resetMidBody) {
-    SendAll(connection, head + (withBody ? reply.body.substr(0, reply.body.size() / 2) : ""));
-    Wait(50);
-    return ResetSocket(connection);
+    Reply reply;
+    {
+      std::lock_guard lock(mutex_);
+      requests_.push_back(request);
+      std::string path = request.target.substr(0, request.target.find('?'));
+      auto found = replies_.find(path);
+      if (found == replies_.end() && path.starts_with("http://")) {
+        // A proxy's request names the whole URL; the path after the host picks the answer.
+        size_t slash = path.find('/', 7);
+        found = replies_.find(slash == std::string::npos ? "/" : path.substr(slash));
+      }
+      if (found != replies_.end()) reply = found->second;
+    }
+
+    if (reply.silent) {
+      Wait(1 << 30);
+      return;
+    }
+    if (reply.delayMs > 0 && !Wait(reply.delayMs)) return;
+
+    const bool closing = options_.connectionUse == ConnectionUse::kCloseAfterEachAnswer;
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
+    for (const std::string& line : reply.headers)
+      head += line + "\r\n";
+    head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    head += closing ? "Connection: close\r\n\r\n" : "\r\n";
+    bool withBody = request.method != "HEAD";
+    if (reply.resetMidBody) {
+      connection->SendAll(head + (withBody ? reply.body.substr(0, reply.body.size() / 2) : ""));
+      Wait(50);
+      return connection->Reset();
+    }
+    if (!connection->SendAll(head + (withBody ? reply.body : ""))) return;
+    if (closing || options_.connectionUse == ConnectionUse::kDropAfterEachAnswer) return;
   }
-  SendAll(connection, head + (withBody ? reply.body : ""));
-  CloseSocket(connection);
 }

@@ -1,10 +1,11 @@
-// Lets GoogleTest show Text and TextList values as their bytes in failure messages.
+// Lets GoogleTest show Text, TextList and Bytes values as their bytes in failure messages.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include "base/bytes.h"
 #include "base/text.h"
 #include "base/text_list.h"
 
@@ -17,4 +18,8 @@ inline void PrintTo(const TextList& list, std::ostream* os) {
   for (const Text& t : list)
     *os << " " << testing::PrintToString(t.str());
   *os << " }";
+}
+
+inline void PrintTo(const Bytes& b, std::ostream* os) {
+  *os << testing::PrintToString(b.str());
 }
