@@ -21,13 +21,12 @@ TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "te
 sys.path.insert(0, os.path.join(TESTS, "support"))
 sys.path.insert(0, os.path.join(TESTS, "e2e"))
 from desktop import DesktopTestCase, gbk_hex, wine_box_texts  # noqa: E402
-from program_texts import PROMPT, RUNNING, TITLE  # noqa: E402
+from program_texts import GUARD_DEFAULT, PROMPT, RUNNING, TITLE  # noqa: E402
 from safety import guarded, isolate, stop_group  # noqa: E402
 
 PROBE, KESTRIVAL = sys.argv[1:3]
 WINE_RUN, ARCH, PREFIX = (sys.argv[3:6] + [None] * 3)[:3]
 WINDOWS = WINE_RUN is not None
-DEFAULT_MESSAGE = "对不起,该进程已打开!"
 DERIVED_NAME = "917b41c1b5ace220c8b4dcacd5857727"
 WAIT = 60 if WINDOWS else 10  # seconds a copy may take to start or end
 BOX_TITLE = f"[{TITLE}]\r\n"  # how the terminal dialog heads a box
@@ -110,7 +109,7 @@ class Guard(DesktopTestCase):
         name = gbk_hex(fresh_name())
         self.holding(["--name", name])
         cases = [
-            (["--show"], DEFAULT_MESSAGE),
+            (["--show"], GUARD_DEFAULT),
             (["--show", "--message", gbk_hex("程序已运行"), "--style", "16"], "程序已运行"),
             (["--show", "--empty-message", "--style", "48"], ""),
         ]

@@ -69,6 +69,7 @@ def customary_headers(url):
 TITLE = defined_text("kProgramTitle")
 PROMPT = defined_text("kStartPromptText")
 RUNNING = defined_text("kAlreadyRunningText")
+GUARD_DEFAULT = defined_text("kGuardDefaultText")
 REFUSAL = defined_text("kNoClockRightText")
 DEFAULT_URL = defined_text("kDefaultTimeUrl")
 TIME_HOST = urlsplit(DEFAULT_URL).hostname
