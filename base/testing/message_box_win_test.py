@@ -8,8 +8,11 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support"))
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
+sys.path.insert(0, os.path.join(TESTS, "support"))
+sys.path.insert(0, os.path.join(TESTS, "e2e"))
 from desktop import DesktopTestCase, gbk_hex  # noqa: E402
+from program_texts import int_constants  # noqa: E402
 from safety import isolate  # noqa: E402
 
 WINE_RUN, ARCH, PREFIX, PROBE = sys.argv[1:5]
@@ -18,22 +21,24 @@ TEXT = "是否启动Kestrival？"
 
 # (style, key, answer): a button's underlined letter presses it; Return takes the default,
 # the first button, and Escape the Cancel button.
+# The style bits and answer codes, as base/message_box.h names them.
+B = int_constants("base/message_box.h")
 CASES = [
-    (0, "Return", 0),
-    (1, "Return", 0),
-    (1, "Escape", 1),
-    (2, "a", 2),
-    (2, "r", 3),
-    (2, "i", 4),
-    (3, "y", 5),
-    (3, "n", 6),
-    (3, "Escape", 1),
-    (4, "y", 5),
-    (4, "n", 6),
-    (5, "r", 3),
-    (5, "Escape", 1),
-    (36, "Return", 5),
-    (0x1000 | 4, "n", 6),
+    (B["kBoxOk"], "Return", B["kAnswerNone"]),
+    (B["kBoxOkCancel"], "Return", B["kAnswerNone"]),
+    (B["kBoxOkCancel"], "Escape", B["kAnswerCancel"]),
+    (B["kBoxAbortRetryIgnore"], "a", B["kAnswerAbort"]),
+    (B["kBoxAbortRetryIgnore"], "r", B["kAnswerRetry"]),
+    (B["kBoxAbortRetryIgnore"], "i", B["kAnswerIgnore"]),
+    (B["kBoxYesNoCancel"], "y", B["kAnswerYes"]),
+    (B["kBoxYesNoCancel"], "n", B["kAnswerNo"]),
+    (B["kBoxYesNoCancel"], "Escape", B["kAnswerCancel"]),
+    (B["kBoxYesNo"], "y", B["kAnswerYes"]),
+    (B["kBoxYesNo"], "n", B["kAnswerNo"]),
+    (B["kBoxRetryCancel"], "r", B["kAnswerRetry"]),
+    (B["kBoxRetryCancel"], "Escape", B["kAnswerCancel"]),
+    (B["kBoxQuestionIcon"] | B["kBoxYesNo"], "Return", B["kAnswerYes"]),
+    (B["kBoxSystemModal"] | B["kBoxYesNo"], "n", B["kAnswerNo"]),
 ]
 
 

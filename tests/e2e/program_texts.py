@@ -49,6 +49,15 @@ def defined_text(name, folder="app"):
     return b"".join(literal_bytes(lit) for lit in re.findall(LITERAL, found[0])).decode("gbk")
 
 
+def int_constants(header):
+    """The integer constants (constexpr int NAME = VALUE;) that header, a path below the
+    repository's root, defines, by name."""
+    with open(os.path.join(ROOT, header), encoding="utf-8") as f:
+        text = f.read()
+    return {name: int(value, 0)
+            for name, value in re.findall(r"\bconstexpr\s+int\s+(\w+)\s*=\s*(\w+)\s*;", text)}
+
+
 def customary_headers(url):
     """The headers the web request routine adds to every request, in order, for url: the
     rows {"Name:", "\\r\\nName: value"} of its table (the Referer row adds the URL)."""
