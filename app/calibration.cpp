@@ -19,9 +19,8 @@ void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule) {
     if (outcome.statusCode == 0) services.wait(kPauseWithoutNetwork);
     return;
   }
-  if (std::optional<int64_t> second =
-          rule.Decide({sent, arrived, *outcome.serverSecond}, machineNow))
-    services.writeClock(*second);
+  std::optional<int64_t> second = rule.Decide({sent, arrived, *outcome.serverSecond}, machineNow);
+  if (second) services.writeClock(*second);
 }
 
 void CalibrateForever(const CalibrationServices& services) {
@@ -31,10 +30,10 @@ void CalibrateForever(const CalibrationServices& services) {
 }
 
 void CalibrateForever() {
+  // Only the outcome counts: the query's value names the same second as UTC+8 local fields,
+  // which a daylight-saving fold can make ambiguous; the clock takes the instant.
   CalibrateForever(MachineCalibrationServices([] {
     TimeQueryOutcome outcome;
-    // The value is the server's second moved to UTC+8 as local fields; the clock takes the
-    // same second as an instant, which a daylight-saving fold cannot make ambiguous.
     FetchNetworkTime(nullptr, &outcome);
     return outcome;
   }));
