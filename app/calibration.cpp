@@ -1,56 +1,46 @@
 #include "app/calibration.h"
 
-#include <cmath>
 #include <thread>
 
 #include "app/clock.h"
-#include "app/date_time_ops.h"
 
 namespace {
 
-using std::chrono::duration;
-
-// The server's Date: header cuts its clock to the second.
-constexpr double kDateResolutionSeconds = 1.0;
 constexpr std::chrono::seconds kPauseWithoutNetwork{1};
 
 }  // namespace
 
-void CalibrateOnce(const CalibrationServices& services) {
+void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule) {
   auto sent = services.readMonotonic();
-  TimeQueryOutcome outcome;
-  DateTime value = services.fetchTime(outcome);
+  TimeQueryOutcome outcome = services.queryTime();
   auto arrived = services.readMonotonic();
   auto machineNow = services.readClock();
-  if (!outcome.valid) {
+  if (!outcome.serverSecond) {
     if (outcome.statusCode == 0) services.wait(kPauseWithoutNetwork);
     return;
   }
-  std::optional<int64_t> serverSeconds =
-      DateTimeToUnixSeconds(AddToDateTime(value, kHourUnit, -kQueryZoneOffsetHours));
-  if (!serverSeconds) return;
-  double machineSeconds = duration<double>(machineNow.time_since_epoch()).count();
-  double roundTrip = duration<double>(arrived - sent).count();
-  if (std::fabs(machineSeconds - static_cast<double>(*serverSeconds)) <=
-      kDateResolutionSeconds + roundTrip) {
-    return;
-  }
-  if (std::optional<DateTime> local = LocalTimeAt(*serverSeconds)) services.setClock(*local);
+  std::optional<int64_t> second = rule.Decide({sent, arrived, *outcome.serverSecond}, machineNow);
+  if (second) services.writeClock(*second);
 }
 
 void CalibrateForever(const CalibrationServices& services) {
+  ClockWriteRule rule;
   for (;;)
-    CalibrateOnce(services);
+    CalibrateOnce(services, rule);
 }
 
 void CalibrateForever() {
-  CalibrateForever(MachineCalibrationServices(
-      [](TimeQueryOutcome& outcome) { return FetchNetworkTime(nullptr, &outcome); }));
+  // Only the outcome counts: the query's value names the same second as UTC+8 local fields,
+  // which a daylight-saving fold can make ambiguous; the clock takes the instant.
+  CalibrateForever(MachineCalibrationServices([] {
+    TimeQueryOutcome outcome;
+    FetchNetworkTime(nullptr, &outcome);
+    return outcome;
+  }));
 }
 
-CalibrationServices MachineCalibrationServices(
-    std::function<DateTime(TimeQueryOutcome& outcome)> fetchTime) {
-  return {std::move(fetchTime), SetCurrentTime, [] { return std::chrono::system_clock::now(); },
+CalibrationServices MachineCalibrationServices(std::function<TimeQueryOutcome()> queryTime) {
+  return {std::move(queryTime), WriteClockInstant, [] { return std::chrono::system_clock::now(); },
           [] { return std::chrono::steady_clock::now(); },
           [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }};
 }

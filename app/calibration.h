@@ -3,30 +3,31 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
+#include "app/clock_write_rule.h"
 #include "app/network_time.h"
-#include "base/date_time.h"
 
 // What a pass works with. The machine's own services in production; tests put a scripted
-// query and a fake clock in their place.
+// query and fake clocks in their place.
 struct CalibrationServices {
-  // One network time query: the server's time plus eight hours, with its outcome.
-  std::function<DateTime(TimeQueryOutcome& outcome)> fetchTime;
-  // Writes a DateTime to the clock as local time (SetCurrentTime).
-  std::function<bool(DateTime value)> setClock;
+  // One network time query; only its outcome counts.
+  std::function<TimeQueryOutcome()> queryTime;
+  // Writes an instant, in seconds since 1970-01-01 UTC, to the clock (WriteClockInstant).
+  std::function<bool(int64_t unixSeconds)> writeClock;
   // The machine's clock as it stands now.
   std::function<std::chrono::system_clock::time_point()> readClock;
-  // A monotonic clock, for the request's round trip.
+  // A monotonic clock, for when each request was sent and answered.
   std::function<std::chrono::steady_clock::time_point()> readMonotonic;
   std::function<void(std::chrono::milliseconds pause)> wait;
 };
 
-// One pass. A query that failed leaves the clock alone, and one that got no response at all
-// is followed by a pause of a second. A valid answer is moved from UTC+8 into the machine's
-// own zone and written only when the machine's clock, read as the answer arrived, is further
-// from the server's time than one second plus the round trip.
-void CalibrateOnce(const CalibrationServices& services);
+// One pass, with the rule that has seen the passes before it. A query that did not tell the
+// time leaves the clock alone, and one that got no response at all is followed by a pause of
+// a second; otherwise the next pass follows at once. The server's second is written to the
+// clock as an instant (whole seconds) when the rule says so.
+void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule);
 
 // Passes without end.
 [[noreturn]] void CalibrateForever(const CalibrationServices& services);
@@ -35,5 +36,4 @@ void CalibrateOnce(const CalibrationServices& services);
 [[noreturn]] void CalibrateForever();
 
 // The machine's own services around a network time query.
-CalibrationServices MachineCalibrationServices(
-    std::function<DateTime(TimeQueryOutcome& outcome)> fetchTime);
+CalibrationServices MachineCalibrationServices(std::function<TimeQueryOutcome()> queryTime);

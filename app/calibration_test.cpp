@@ -10,28 +10,32 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// 2024-01-15 12:00:00 UTC.
-constexpr int64_t kWinterNoonUtc = 1705320000;
+// 2031-01-15 12:00:00 UTC.
+constexpr int64_t kWinterNoonUtc = 1926244800;
 
 TEST(CalibrateOnce, AQueryWithoutResponseNeverReachesTheClockAndPausesASecond) {
   FakeMachine machine;
   machine.Answer(kWinterNoonUtc, 3600s);
-  machine.outcome = {0, false};
-  CalibrateOnce(machine.Services());
+  machine.outcome.statusCode = 0;
+  machine.outcome.serverSecond.reset();
+  machine.Run(5s);
   EXPECT_TRUE(machine.writes.empty());
-  EXPECT_EQ(machine.waits, std::vector<std::chrono::milliseconds>{1000ms});
+  ASSERT_FALSE(machine.waits.empty());
+  EXPECT_EQ(machine.waits, std::vector<std::chrono::milliseconds>(machine.waits.size(), 1000ms));
 }
 
 TEST(CalibrateOnce, AResponseWithoutAUsableDateLeavesTheClockAndGoesOnAtOnce) {
   FakeMachine machine;
   machine.Answer(kWinterNoonUtc, 3600s);
-  machine.outcome = {200, false};
-  CalibrateOnce(machine.Services());
+  machine.outcome.serverSecond.reset();
+  machine.Run(5s);
   EXPECT_TRUE(machine.writes.empty());
   EXPECT_TRUE(machine.waits.empty());
 }
 
-TEST(CalibrateOnce, WritesOnlyAClockFurtherOffThanASecondPlusTheRoundTrip) {
+TEST(CalibrateOnce, WithoutTicksWritesOnlyAClockFurtherOffThanASecondPlusTheRoundTrip) {
+  // The server's date never ticks, so once the search for a tick has given up each pass
+  // judges the clock by its one date.
   struct Case {
     std::chrono::milliseconds roundTrip, offset;
     bool written;
@@ -47,8 +51,10 @@ TEST(CalibrateOnce, WritesOnlyAClockFurtherOffThanASecondPlusTheRoundTrip) {
     FakeMachine machine;
     machine.roundTrip = c.roundTrip;
     machine.Answer(kWinterNoonUtc, c.offset);
-    CalibrateOnce(machine.Services());
-    EXPECT_EQ(machine.writes.size(), c.written ? 1u : 0u);
+    machine.Run(6s);
+    EXPECT_EQ(!machine.writes.empty(), c.written);
+    // The server's second itself, as an instant.
+    EXPECT_EQ(machine.writes, std::vector<int64_t>(machine.writes.size(), kWinterNoonUtc));
     EXPECT_TRUE(machine.waits.empty());
   }
 }

@@ -6,31 +6,35 @@
 #include <string>
 
 #include "app/testing/calibration_fake.h"
-#include "app/testing/date_time_fields.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(CalibrateOnce, WritesTheServersTimeAsTheLocalTimeOfTheMachinesZone) {
+TEST(CalibrateOnce, WritesTheServersSecondAsTheSameInstantInEveryZone) {
   struct Case {
     const char* zone;
     int64_t utc;
-    DateTimeFields local;
   };
   const Case kCases[] = {
-      // 2024-01-15 12:00:00 UTC.
-      {"UTC0", 1705320000, {2024, 1, 15, 12, 0, 0, 0}},
-      {"CST-8", 1705320000, {2024, 1, 15, 20, 0, 0, 0}},
-      {"Asia/Shanghai", 1705320000, {2024, 1, 15, 20, 0, 0, 0}},
-      {"EST5", 1705320000, {2024, 1, 15, 7, 0, 0, 0}},
-      // Across New York's change to daylight saving time, 2024-03-10 07:00 UTC.
-      {"America/New_York", 1710053999, {2024, 3, 10, 1, 59, 59, 0}},
-      {"America/New_York", 1710054000, {2024, 3, 10, 3, 0, 0, 0}},
-      // And back, 2024-11-03 06:00 UTC: 01:30 comes twice.
-      {"America/New_York", 1730611800, {2024, 11, 3, 1, 30, 0, 0}},
-      {"America/New_York", 1730615400, {2024, 11, 3, 1, 30, 0, 0}},
-      {"America/New_York", 1730619000, {2024, 11, 3, 2, 30, 0, 0}},
+      // 2031-01-15 12:00:00 UTC: 20:00 at UTC+8, 07:00 in New York.
+      {"UTC0", 1926244800},
+      {"CST-8", 1926244800},
+      {"Asia/Shanghai", 1926244800},
+      {"EST5", 1926244800},
+      // Across New York's change to daylight saving time, 2031-03-09 07:00 UTC: 01:59:59,
+      // then 03:00.
+      {"America/New_York", 1930805999},
+      {"America/New_York", 1930806000},
+      // And back, 2031-11-02 06:00 UTC: 01:30 comes twice (05:30 and 06:30 UTC).
+      {"America/New_York", 1951363800},
+      {"America/New_York", 1951367400},
+      {"America/New_York", 1951371000},
+      // Berlin's gap, 2031-03-30 01:00 UTC, and its fold: 02:30 at 00:30 and 01:30 UTC.
+      {"Europe/Berlin", 1932598799},
+      {"Europe/Berlin", 1932598800},
+      {"Europe/Berlin", 1950741000},
+      {"Europe/Berlin", 1950744600},
   };
   const char* zone = std::getenv("TZ");
   ASSERT_NE(zone, nullptr) << "run with TZ set to a zone of the table";
@@ -40,9 +44,9 @@ TEST(CalibrateOnce, WritesTheServersTimeAsTheLocalTimeOfTheMachinesZone) {
     SCOPED_TRACE(testing::Message() << c.zone << " at " << c.utc);
     FakeMachine machine;
     machine.Answer(c.utc, -3600s);
-    CalibrateOnce(machine.Services());
-    ASSERT_EQ(machine.writes.size(), 1u);
-    EXPECT_EQ(FieldsOf(machine.writes[0]), c.local);
+    machine.Run(3s);
+    ASSERT_FALSE(machine.writes.empty());
+    EXPECT_EQ(machine.writes[0], c.utc);
     ++checked;
   }
   EXPECT_GT(checked, 0) << "no case for TZ=" << zone;

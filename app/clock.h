@@ -1,9 +1,8 @@
 // The machine's clock: SetCurrentTime over the platform's clock layer (clock_settime and the
-// C library's zone rules on POSIX systems, SetLocalTime and the system's zone on Windows).
+// C library's zone rules on POSIX systems, SetLocalTime and SetSystemTime on Windows).
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "app/date_time_ops.h"
 #include "base/date_time.h"
@@ -17,7 +16,8 @@ bool SetCurrentTime(DateTime value);
 // zero milliseconds; true when the platform accepted it.
 bool WriteLocalClock(const DateTimeFields& fields);
 
-// The machine's local time at an instant given in seconds since 1970-01-01 UTC, by the
-// zone's rules at that instant (daylight saving included); nothing when the platform
-// cannot convert it.
-std::optional<DateTime> LocalTimeAt(int64_t unixSeconds);
+// The platform layer. Sets the system clock to the instant unixSeconds, in seconds since
+// 1970-01-01 00:00:00 UTC, with zero milliseconds: the same moment in every zone, without
+// the two readings local fields have in a daylight-saving fold. True when the platform
+// accepted it.
+bool WriteClockInstant(int64_t unixSeconds);

@@ -17,21 +17,11 @@ bool WriteLocalClock(const DateTimeFields& fields) {
   local.tm_isdst = -1;  // let the zone's rules decide whether daylight saving applies
   time_t instant = mktime(&local);
   if (instant == -1) return false;
-  timespec value{};
-  value.tv_sec = instant;
-  return clock_settime(CLOCK_REALTIME, &value) == 0;
+  return WriteClockInstant(instant);
 }
 
-std::optional<DateTime> LocalTimeAt(int64_t unixSeconds) {
-  time_t instant = static_cast<time_t>(unixSeconds);
-  std::tm local{};
-  if (!localtime_r(&instant, &local)) return std::nullopt;
-  DateTimeFields fields;
-  fields.year = local.tm_year + 1900;
-  fields.month = local.tm_mon + 1;
-  fields.day = local.tm_mday;
-  fields.hour = local.tm_hour;
-  fields.minute = local.tm_min;
-  fields.second = local.tm_sec;
-  return FieldsToDateTime(fields);
+bool WriteClockInstant(int64_t unixSeconds) {
+  timespec value{};
+  value.tv_sec = unixSeconds;
+  return clock_settime(CLOCK_REALTIME, &value) == 0;
 }

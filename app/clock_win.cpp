@@ -1,13 +1,15 @@
-// The clock through SetLocalTime, local time through the zone the system is set to.
+// The clock through SetLocalTime for local fields, and through SetSystemTime for an instant:
+// SetLocalTime converts with the daylight-saving bias in force before the write, and in a
+// fold the local fields name two instants, so an instant goes to the clock as UTC fields.
 #include <windows.h>
 
 #include "app/clock.h"
 
 namespace {
 
-// FILETIME counts 100 ns steps from 1601-01-01; Unix time starts 11644473600 s later.
-constexpr int64_t kUnixEpochInFileTimeSeconds = 11644473600;
-constexpr int64_t kFileTimeStepsPerSecond = 10000000;
+// The years a SYSTEMTIME holds.
+constexpr int kFirstYear = 1601;
+constexpr int kLastYear = 30827;
 
 }  // namespace
 
@@ -23,26 +25,16 @@ bool WriteLocalClock(const DateTimeFields& fields) {
   return SetLocalTime(&local) != FALSE;
 }
 
-std::optional<DateTime> LocalTimeAt(int64_t unixSeconds) {
-  // Beyond year 30000 FILETIME arithmetic would overflow; no zone converts that far.
-  constexpr int64_t kLatest = 900000000000;
-  if (unixSeconds < -kUnixEpochInFileTimeSeconds || unixSeconds > kLatest) return std::nullopt;
-  int64_t steps = (unixSeconds + kUnixEpochInFileTimeSeconds) * kFileTimeStepsPerSecond;
-  FILETIME instant;
-  instant.dwLowDateTime = static_cast<DWORD>(steps & 0xFFFFFFFF);
-  instant.dwHighDateTime = static_cast<DWORD>(steps >> 32);
-  SYSTEMTIME utc;
-  SYSTEMTIME local;
-  if (!FileTimeToSystemTime(&instant, &utc) ||
-      !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
-    return std::nullopt;
-  }
-  DateTimeFields fields;
-  fields.year = local.wYear;
-  fields.month = local.wMonth;
-  fields.day = local.wDay;
-  fields.hour = local.wHour;
-  fields.minute = local.wMinute;
-  fields.second = local.wSecond;
-  return FieldsToDateTime(fields);
+bool WriteClockInstant(int64_t unixSeconds) {
+  std::optional<DateTimeFields> fields = DateTimeToFields(UnixSecondsToDateTime(unixSeconds));
+  if (!fields || fields->year < kFirstYear || fields->year > kLastYear) return false;
+  SYSTEMTIME utc{};
+  utc.wYear = static_cast<WORD>(fields->year);
+  utc.wMonth = static_cast<WORD>(fields->month);
+  utc.wDayOfWeek = static_cast<WORD>(fields->dayOfWeek);
+  utc.wDay = static_cast<WORD>(fields->day);
+  utc.wHour = static_cast<WORD>(fields->hour);
+  utc.wMinute = static_cast<WORD>(fields->minute);
+  utc.wSecond = static_cast<WORD>(fields->second);
+  return SetSystemTime(&utc) != FALSE;
 }

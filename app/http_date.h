@@ -3,15 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "base/date_time.h"
 #include "base/text.h"
 
 // Converts dateText with the platform's HTTP date conversion and builds the DateTime from
 // the fields it leaves, each forced into range. Never fails: a text that was not understood
-// still gives a DateTime; understood, when given, tells which case it was.
-DateTime ParseHttpDate(const Text& dateText, bool* understood = nullptr);
+// still gives a DateTime. Whether the text told a date is for CheckHttpDate to say.
+DateTime ParseHttpDate(const Text& dateText);
 
 // Eight signed 16-bit fields laid out as the platform's SYSTEMTIME.
 struct HttpDateRecord {
@@ -27,11 +26,7 @@ struct HttpDateRecord {
 static_assert(sizeof(HttpDateRecord) == 16);
 
 // The platform's conversion (RFC 1123 and the older forms): fills record with the UTC date
-// and time that dateText gives and tells whether the text was understood. On failure the
-// record holds whatever the platform left in it.
-bool ConvertHttpDate(const Text& dateText, HttpDateRecord& record);
-
-// True when text, blanks around it aside, is the preferred HTTP date form, "Sun, 06 Nov 1994
-// 08:49:37 GMT" (RFC 1123 in GMT), naming a real calendar date and time of day (a second of
-// 60 allowed for a leap second). For a conversion that reports success on any text.
-bool IsRfc1123Date(std::string_view text);
+// and time that dateText gives. What it leaves for a text it cannot read is the platform's:
+// curl's backend leaves the record as it was, wininet fills it from the current time or
+// misreads the older forms, so its success flag tells nothing and is not passed on.
+void ConvertHttpDate(const Text& dateText, HttpDateRecord& record);

@@ -20,58 +20,17 @@ TEST(ParseHttpDate, GivesTheUtcFieldsOfAnHttpDate) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
-    bool understood = false;
-    EXPECT_EQ(FieldsOf(ParseHttpDate(c.text, &understood)), c.expected);
-    EXPECT_TRUE(understood);
+    EXPECT_EQ(FieldsOf(ParseHttpDate(c.text)), c.expected);
   }
 }
 
-TEST(ParseHttpDate, TellsWhenTheTextWasNotUnderstood) {
+TEST(ParseHttpDate, ATextThatIsNoDateStillGivesADateTime) {
   for (const char* text : {"", " ", "not a date", "\xC9\xE8\xD6\xC3"}) {
     SCOPED_TRACE(text);
-    bool understood = true;
-    DateTime value = ParseHttpDate(text, &understood);
-    EXPECT_FALSE(understood);
+    DateTime value = ParseHttpDate(text);
     // Whatever the platform left behind is forced into the calendar's range.
     EXPECT_GE(value.value, kMinDateTime.value);
     EXPECT_LT(value.value, kMaxDateTime.value + 1);
-  }
-}
-
-TEST(IsRfc1123Date, AcceptsTheFormWithRealDatesOnly) {
-  struct Case {
-    const char* text;
-    bool expected;
-  };
-  const Case kCases[] = {
-      {"Sun, 06 Nov 1994 08:49:37 GMT", true},
-      {" Tue, 15 Nov 1994 08:12:31 GMT", true},
-      {"\tThu, 29 Feb 2024 23:59:60 GMT  ", true},
-      {"Sat, 01 Jan 0100 00:00:00 GMT", true},
-      {"", false},
-      {" ", false},
-      {"not a date", false},
-      {"Sunday, 06-Nov-94 08:49:37 GMT", false},  // older forms: not read reliably
-      {"Sun Nov  6 08:49:37 1994", false},
-      {"Sun, 6 Nov 1994 08:49:37 GMT", false},
-      {"Sun, 06 Nov 1994 08:49:37 +0800", false},
-      {"Sun, 06 Nov 1994 08:49:37", false},
-      {"Sun, 06 Nov 1994 08:49:37 GMT x", false},
-      {"Sun, 06 Nov 1994", false},
-      {"Xyz, 06 Nov 1994 08:49:37 GMT", false},
-      {"Sun, 06 Xyz 1994 08:49:37 GMT", false},
-      {"Sun, 06 nov 1994 08:49:37 GMT", false},
-      {"Sun, 00 Nov 1994 08:49:37 GMT", false},
-      {"Sun, 31 Nov 1994 08:49:37 GMT", false},
-      {"Thu, 29 Feb 2023 08:49:37 GMT", false},
-      {"Sun, 29 Feb 1900 08:49:37 GMT", false},
-      {"Sun, 06 Nov 1994 24:00:00 GMT", false},
-      {"Sun, 06 Nov 1994 08:60:00 GMT", false},
-      {"Sun, 06 Nov 1994 08:49:61 GMT", false},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(IsRfc1123Date(c.text), c.expected);
   }
 }
 

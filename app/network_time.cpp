@@ -2,6 +2,7 @@
 
 #include "app/date_time_ops.h"
 #include "app/http_date.h"
+#include "app/http_date_check.h"
 #include "web/extraction.h"
 #include "web/web_request.h"
 
@@ -16,9 +17,12 @@ DateTime FetchNetworkTime(const HeadRequest& request, const Text* url, TimeQuery
   int status = request(url ? *url : kDefaultTimeUrl, headers);
   // Exact, case-sensitive markers: the blank after the colon stays in the date text.
   Text dateText = TextBetween(headers, "Date:", "\r\n");
-  bool understood = false;
-  DateTime value = ParseHttpDate(dateText, &understood);
-  if (outcome) *outcome = {status, status != 0 && !dateText.empty() && understood};
+  DateTime value = ParseHttpDate(dateText);
+  if (outcome) {
+    std::optional<int64_t> httpDate = CheckHttpDate(dateText.view());
+    bool agree = httpDate && httpDate == DateTimeToUnixSeconds(value);
+    *outcome = {status, status != 0 && agree ? httpDate : std::nullopt};
+  }
   return AddToDateTime(value, kHourUnit, kQueryZoneOffsetHours);
 }
 

@@ -2,7 +2,9 @@
 // server's UTC time, returned moved into the UTC+8 zone (eight hours later).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "base/date_time.h"
 #include "base/text.h"
@@ -15,11 +17,13 @@ inline constexpr char kDefaultTimeUrl[] = "http://www.baidu.com/";
 // later.
 inline constexpr int kQueryZoneOffsetHours = 8;
 
-// What the caller learns beside the time: whether a response came at all and whether its
-// Date: header gave a date that was understood. Only a valid query tells the time.
+// What the caller learns beside the time: whether a response came at all and, when its Date:
+// header told the time, the server's second in seconds since 1970-01-01 00:00:00 UTC. It told
+// the time when the text is an HTTP date (CheckHttpDate) and the platform's conversion, whose
+// value the query returns, read that same second: neither alone can be trusted.
 struct TimeQueryOutcome {
   int statusCode = 0;  // 0: the request got no response
-  bool valid = false;
+  std::optional<int64_t> serverSecond;
 };
 
 // One HEAD request to url: fills responseHeaders with the response's header lines joined

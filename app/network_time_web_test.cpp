@@ -14,7 +14,7 @@ TEST(FetchNetworkTimeOverHttp, SendsHeadAndReadsTheDateHeader) {
   TimeQueryOutcome outcome;
   DateTime value = FetchNetworkTime(&url, &outcome);
   EXPECT_EQ(FieldsOf(value), Fields(1994, 11, 16, 4, 30, 0));
-  EXPECT_TRUE(outcome.valid);
+  EXPECT_EQ(outcome.serverSecond, 784931400);  // 1994-11-15 20:30:00 UTC
   EXPECT_EQ(outcome.statusCode, 200);
   std::vector<RecordedRequest> requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -30,7 +30,7 @@ TEST(FetchNetworkTimeOverHttp, AnErrorStatusStillGivesItsDate) {
   const Text url(server.Url("/"));
   TimeQueryOutcome outcome;
   EXPECT_EQ(FieldsOf(FetchNetworkTime(&url, &outcome)), Fields(1994, 11, 15, 16, 12, 31));
-  EXPECT_TRUE(outcome.valid);
+  EXPECT_EQ(outcome.serverSecond, 784887151);  // 1994-11-15 08:12:31 UTC
   EXPECT_EQ(outcome.statusCode, 503);
 }
 
@@ -41,9 +41,9 @@ TEST(FetchNetworkTimeOverHttp, NoResponseIsNotValid) {
     url = closed.Url("/");
   }
   const Text target(url);
-  TimeQueryOutcome outcome{-1, true};
+  TimeQueryOutcome outcome{-1, 0};
   FetchNetworkTime(&target, &outcome);
-  EXPECT_FALSE(outcome.valid);
+  EXPECT_FALSE(outcome.serverSecond);
   EXPECT_EQ(outcome.statusCode, 0);
 }
 

@@ -17,7 +17,6 @@ import os
 import pty
 import re
 import select
-import signal
 import statistics
 import subprocess
 import sys
@@ -26,11 +25,12 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from netns import Netns, stop_traced  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+from netns import Netns  # noqa: E402
+from safety import clock_writes, guarded, stop_group, trace_lines  # noqa: E402
 
-CLOCK_CALLS = "clock_settime,settimeofday,clock_adjtime,adjtimex"
 SCENARIOS = {"offset": (3600.37, 0.0), "lagging": (0.0, 0.27)}  # server offset, date late
-WRITE = re.compile(r"^\d+ +(\d+\.\d+) (?:clock_settime\(CLOCK_REALTIME, |settimeofday\()"
+WRITE = re.compile(r"^(?:clock_settime\(CLOCK_REALTIME, |settimeofday\()"
                    r"\{tv_sec=(\d+), tv_(n|u)sec=(\d+)\}")
 
 
@@ -49,13 +49,11 @@ def start_server(netns, offset, late, count):
 
 
 def run_program(netns, program, trace, seconds):
-    """The program under strace on a terminal of its own, answered Yes, for seconds."""
+    """The program guarded, on a terminal of its own, answered Yes, for seconds."""
     pid, fd = pty.fork()
     if pid == 0:
         os.environ.update({"LC_ALL": "C.UTF-8", "TZ": "UTC0"})
-        argv = netns.command(["strace", "-f", "-qq", "-ttt", "--seccomp-bpf", "-o", trace,
-                              "-e", "trace=" + CLOCK_CALLS,
-                              "-e", f"inject={CLOCK_CALLS}:error=EPERM", program])
+        argv = netns.command(guarded([program], trace))
         os.execvp(argv[0], argv)
     screen = b""
     try:
@@ -74,15 +72,11 @@ def run_program(netns, program, trace, seconds):
                 except OSError:
                     break
     finally:
-        # What strace traces dies first, so that no clock call goes through untraced.
-        stop_traced(pid)
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and os.waitpid(pid, os.WNOHANG)[0] == 0:
-            time.sleep(0.05)
+        # strace and what it traces at once, so that no clock call goes through untraced.
+        stop_group(pid)
         try:
-            os.killpg(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
-        except (ProcessLookupError, ChildProcessError):
+        except ChildProcessError:
             pass
         os.close(fd)
 
@@ -99,22 +93,21 @@ def measure(program, scenario, seconds):
         finally:
             server.terminate()
             server.wait(10)
-        with open(trace) as f:
-            lines = f.read().splitlines()
+        lines = trace_lines(trace)
+        blocked = clock_writes(trace)[1]
         with open(count) as f:
             passes = int(f.read())
     finally:
         netns.close()
         work.cleanup()
-    if any(("clock_settime(" in line or "settimeofday(" in line) and "(INJECTED)" not in line
-           for line in lines):
+    if not blocked:
         raise SystemExit("a clock call was not made to fail: check the clock")
     errors = []
-    for line in lines:
-        m = WRITE.match(line)
+    for _, at, text in lines:
+        m = WRITE.match(text)
         if m:
-            written = int(m[2]) + int(m[4]) / (1e9 if m[3] == "n" else 1e6)
-            errors.append(written - (float(m[1]) + offset))
+            written = int(m[1]) + int(m[3]) / (1e9 if m[2] == "n" else 1e6)
+            errors.append(written - (at + offset))
     print(f"{scenario}: server clock {offset:+} s, date {late} s late; {seconds} s, "
           f"{passes} passes ({seconds / max(passes, 1) * 1000:.2f} ms each), "
           f"{len(errors)} writes")

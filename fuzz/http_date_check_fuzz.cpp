@@ -1,6 +1,8 @@
 // Random texts through the HTTP date check, beside a strict reading of the same three forms
 // made another way (regular expressions, and the C library's timegm for the calendar): both
-// take the same texts and name the same instant.
+// take the same texts and name the same instant. The same text as a response's Date: header
+// through the network time query: the second it gives the loop to write, when it gives one,
+// is the strict reading's.
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "app/http_date_check.h"
+#include "app/network_time.h"
 
 namespace {
 
@@ -68,6 +71,17 @@ std::optional<int64_t> StrictReading(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (CheckHttpDate(text) != StrictReading(text)) std::abort();
+  const std::optional<int64_t> strict = StrictReading(text);
+  if (CheckHttpDate(text) != strict) std::abort();
+  // A header line holds no line end and no zero byte.
+  if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return 0;
+  TimeQueryOutcome outcome;
+  FetchNetworkTime(
+      [&](const Text&, Text& headers) {
+        headers = Text("Date:" + text + "\r\n");
+        return 200;
+      },
+      nullptr, &outcome);
+  if (outcome.serverSecond && outcome.serverSecond != strict) std::abort();
   return 0;
 }

@@ -1,5 +1,5 @@
 // A time server and the calibration's passes on simulated clocks, for tests of where the
-// server's second begins and when the clock is written. No real time passes.
+// server's second begins and when the loop writes the clock. No real time passes.
 #pragma once
 
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/calibration.h"
 #include "app/clock_write_rule.h"
 #include "app/server_second.h"
 
@@ -55,15 +56,16 @@ inline std::chrono::microseconds LateInRuns(int n) {
   return n / 40 % 9 == 4 ? std::chrono::microseconds(-250000) : std::chrono::microseconds{};
 }
 
-// A clock write the rule asked for.
+// A clock write the loop made.
 struct ScriptedWrite {
   MonotonicTime at;
   int64_t second;
   std::chrono::microseconds error;  // the second written minus the server's time then
 };
 
-// The calibration loop around the rule: the server above, and a machine clock that takes
-// every write (or, like one without the right, refuses them all).
+// The calibration loop, one CalibrateOnce after another through its services, against the
+// server above, with a machine clock that takes every write (or, like one without the right,
+// refuses them all).
 class ScriptedLoop {
  public:
   // The machine's clock is machineOffset ahead of the server's (negative: behind).
@@ -75,19 +77,30 @@ class ScriptedLoop {
   void Run(std::chrono::microseconds total,
            const std::vector<std::chrono::microseconds>& roundTrips,
            const std::function<std::chrono::microseconds(int n)>& dateShift = {}) {
+    CalibrationServices services{
+        [&] {
+          ServerPass pass =
+              server_.Pass(roundTrips[passes_ % roundTrips.size()],
+                           dateShift ? dateShift(passes_) : std::chrono::microseconds{});
+          ++passes_;
+          return TimeQueryOutcome{200, pass.serverSecond};
+        },
+        [this](int64_t second) {
+          std::chrono::microseconds error =
+              UtcTime(std::chrono::seconds(second)) - server_.TimeAt(server_.Now());
+          writes_.push_back({server_.Now(), second, error});
+          if (takesWrites_) machineOffset_ = error;
+          return takesWrites_;
+        },
+        [this] {
+          return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+              server_.TimeAt(server_.Now()) + machineOffset_);
+        },
+        [this] { return server_.Now(); },
+        [](std::chrono::milliseconds) {}};  // every pass here gets a response
     MonotonicTime end = server_.Now() + total;
-    while (server_.Now() < end) {
-      ServerPass pass = server_.Pass(roundTrips[passes_ % roundTrips.size()],
-                                     dateShift ? dateShift(passes_) : std::chrono::microseconds{});
-      ++passes_;
-      UtcTime serverNow = server_.TimeAt(pass.arrived);
-      UtcTime machineNow = serverNow + machineOffset_;
-      std::optional<int64_t> second = rule_.Decide(pass, machineNow);
-      if (!second) continue;
-      UtcTime written{std::chrono::seconds(*second)};
-      writes_.push_back({pass.arrived, *second, written - serverNow});
-      if (takesWrites_) machineOffset_ = written - serverNow;
-    }
+    while (server_.Now() < end)
+      CalibrateOnce(services, rule_);
   }
 
   // Someone else sets the machine's clock by amount.

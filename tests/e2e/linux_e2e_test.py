@@ -175,6 +175,36 @@ class LinuxProgram(unittest.TestCase):
                 dates = {int(t + HOUR) for t in times} | {int(t + HOUR) + 1 for t in times}
                 self.assertTrue(set(writes) <= dates, (writes, sorted(dates)))
 
+    def test_the_clock_takes_the_servers_instant_in_folds_and_gaps(self):
+        # The server's clock inside a repeated hour, where the local time names two instants,
+        # or running across a spring gap, where local times are missing: what reaches
+        # clock_settime is the server's own UTC second.
+        cases = [
+            ("America/New_York", 1951367400, "2031-11-02 06:30 UTC, the second 01:30"),
+            ("America/New_York", 1930805996, "2031-03-09 06:59:56 UTC, 4 s before the gap"),
+            ("Europe/Berlin", 1950744600, "2031-10-26 01:30 UTC, the second 02:30"),
+            ("Europe/Berlin", 1932598796, "2031-03-30 00:59:56 UTC, 4 s before the gap"),
+        ]
+        for zone, start, what in cases:
+            with self.subTest(zone=zone, server=what):
+                offset = start - time.time()
+                self.netns.start_server(self.log, offset)
+                trace = self.path(f"trace-{start}")
+                t = self.start(trace, zone)
+                self.answer_prompt(t, "y")
+                # The clock stays years behind (every write fails), so each second is
+                # written as it begins; past the gap when the server crossed it.
+                self.wait_until(lambda: max(clock_writes(trace)[0], default=0) >= start + 5,
+                                "no clock write five seconds on")
+                t.stop()
+                self.netns.stop_server()
+                writes, injected = clock_writes(trace)
+                self.assertTrue(injected)
+                times = [r["time"] for r in self.requests()]
+                served = {int(s + offset) for s in times} | {int(s + offset) + 1 for s in times}
+                self.assertTrue(set(writes) <= served, (writes, sorted(served)))
+                self.assertGreaterEqual(min(writes), start)
+
     def test_second_copy_says_so_and_ends(self):
         self.netns.start_server(self.log, HOUR)
         first = self.start(self.path("trace-first"))

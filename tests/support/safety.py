@@ -44,6 +44,10 @@ def trace_lines(trace):
     pending, lines = {}, []
     with open(trace) as f:
         for line in f:
+            # strace writes a call's start when the program enters it, and the rest when it
+            # returns: a line not yet ended (or cut short by the stop) is left for later.
+            if not line.endswith("\n"):
+                break
             m = re.match(r"(\d+) +([\d.]+) (.*)", line.rstrip("\n"))
             if not m:
                 continue
@@ -60,9 +64,10 @@ def trace_lines(trace):
 
 def clock_writes(trace):
     """The seconds each clock write of a record asked for, and whether every clock call in
-    it was one of the injected failures."""
+    it was one of the injected failures (or one the program was killed in, " = ?", which a
+    killed program never makes)."""
     calls = [text for _, _, text in trace_lines(trace) if CLOCK_CALL.match(text)]
     writes = [int(s) for text in calls
               for s in re.findall(r"^(?:clock_settime\(CLOCK_REALTIME, |settimeofday\()"
                                   r"\{tv_sec=(\d+)", text)]
-    return writes, all(text.endswith("(INJECTED)") for text in calls)
+    return writes, all(text.endswith(("(INJECTED)", " = ?")) for text in calls)

@@ -1,0 +1,29 @@
+// clock_probe local VALUE: calls SetCurrentTime with the DateTime VALUE (a number, as strtod
+// reads it). clock_probe instant SECONDS: calls WriteClockInstant with SECONDS since 1970;
+// clock_probe instant-from-now SECONDS: with the current second moved by SECONDS. Prints
+// "set" or "refused". Run it only with the clock calls made to fail (clock_probe_test.sh
+// does so).
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "app/clock.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) return 2;
+  const std::string mode = argv[1];
+  bool set = false;
+  if (mode == "local") {
+    set = SetCurrentTime(DateTime{std::strtod(argv[2], nullptr)});
+  } else if (mode == "instant") {
+    set = WriteClockInstant(std::strtoll(argv[2], nullptr, 10));
+  } else if (mode == "instant-from-now") {
+    set = WriteClockInstant(static_cast<int64_t>(std::time(nullptr)) +
+                            std::strtoll(argv[2], nullptr, 10));
+  } else {
+    return 2;
+  }
+  std::puts(set ? "set" : "refused");
+  return 0;
+}
