@@ -302,8 +302,11 @@ class Soak(unittest.TestCase):
               f"descriptors at rest {fds100}, {fds}; "
               f"CPU {1e6 * (cpu - cpu100) / (self.PASSES - 100):.0f} us per pass",
               file=sys.stderr)
-        # Every sample may still fall inside a pass, which holds one connection.
-        self.assertLessEqual(fds, fds100 + 1)
+        # Every sample may still fall inside a pass, which holds the connection it uses, may
+        # still hold the one the server closed last, and every minute has the resolver's
+        # thread; a leak grows with the passes: one descriptor in a hundred passes would add
+        # about a hundred here.
+        self.assertLessEqual(fds, fds100 + 4)
         self.assertLess(rss - rss100, 512)
 
 

@@ -7,18 +7,24 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import uuid
 
 from program_texts import TIME_HOST
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+MARKERS = "/run/kestrival"
 
 
 class Netns:
     def __init__(self):
         self.name = "kestrival-" + uuid.uuid4().hex[:12]
         self.hosts_dir = "/etc/netns/" + self.name
+        # The program's instance markers live in /run/kestrival, one directory for the whole
+        # machine; in the namespace a directory of the test's own stands in for it, so that a
+        # copy running elsewhere on the machine (another test run, a real one) is not seen.
+        self.markers = tempfile.mkdtemp(prefix="kestrival-markers-")
         self.server = None
         subprocess.run(["ip", "netns", "add", self.name], check=True)
         try:
@@ -41,9 +47,14 @@ class Netns:
                 pass
         subprocess.run(["ip", "netns", "del", self.name], check=False)
         shutil.rmtree(self.hosts_dir, ignore_errors=True)
+        shutil.rmtree(self.markers, ignore_errors=True)
 
     def command(self, argv):
-        return ["ip", "netns", "exec", self.name] + list(argv)
+        # ip netns exec gives each command a mount namespace of its own, whose mounts do not
+        # reach the host's.
+        os.makedirs(MARKERS, mode=0o700, exist_ok=True)
+        return (["ip", "netns", "exec", self.name, "sh", "-c",
+                 'mount --bind "$0" ' + MARKERS + ' && exec "$@"', self.markers] + list(argv))
 
     def start_server(self, log, offset):
         """The fake time server on port 80, its Date header offset seconds off the clock;
