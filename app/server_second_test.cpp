@@ -10,11 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using std::chrono::microseconds;
-using Durations = std::vector<microseconds>;
-
-// 2031-11-02 06:30:00.37 UTC: the server's clock stands 0.37 s into its second.
-const UtcTime kServerStart = UtcTime(1951367400s) + 370ms;
-const Durations kRoundTrips = {1300us, 2900us, 700us, 4100us, 1900us};
 
 microseconds IntoItsSecond(UtcTime time) {
   return time - std::chrono::floor<std::chrono::seconds>(time);

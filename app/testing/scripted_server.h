@@ -12,6 +12,17 @@
 #include "app/clock_write_rule.h"
 #include "app/server_second.h"
 
+using Durations = std::vector<std::chrono::microseconds>;
+
+// 2031-11-02 06:30:00.37 UTC: the server's clock stands 0.37 s into its second.
+inline const UtcTime kServerStart =
+    UtcTime(std::chrono::seconds(1951367400)) + std::chrono::milliseconds(370);
+// Round trips of loopback passes, used in turn.
+inline const Durations kRoundTrips = {
+    std::chrono::microseconds(1300), std::chrono::microseconds(2900),
+    std::chrono::microseconds(700), std::chrono::microseconds(4100),
+    std::chrono::microseconds(1900)};
+
 // A server whose clock runs at the monotonic clock's rate. Passes follow one another
 // without pause; the server reads its clock halfway through each.
 class ScriptedServer {
