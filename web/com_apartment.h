@@ -13,5 +13,6 @@ class ComApartment {
  private:
   // Whether the entry counted and must be undone: a thread already in a multithreaded
   // apartment refuses the entry, and leaving would then end that apartment under its owner.
-  bool entered_ = false;
+  // The null backend has nothing to enter.
+  [[maybe_unused]] bool entered_ = false;
 };
