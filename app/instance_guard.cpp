@@ -1,4 +1,5 @@
 #include "app/instance_guard.h"
+#include "app/instance_marker.h"
 
 #include "app/program_texts.h"
 #include "base/bytes_ops.h"

@@ -1,5 +1,6 @@
 // The guard's steps over a fake marker layer; the real markers are tested with processes.
 #include "app/instance_guard.h"
+#include "app/instance_marker.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/instance_guard.h"
+#include "app/instance_marker.h"
 #include "base/bytes_ops.h"
 #include "codec/hash_calls.h"
 #include "codec/hex_digest.h"

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/instance_guard.h"
+#include "app/instance_marker.h"
 #include "app/testing/fresh_marker_name.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The platform's marker within one process; its life across processes is tested with real
 // copies of the guard probe.
-#include "app/instance_guard.h"
+#include "app/instance_marker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/instance_guard.h"
+#include "app/instance_marker.h"
 
 // The marker is a named event, never signalled or waited on.
 bool MarkerHeld(const Text& name) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/instance_guard.h"
+#include "app/instance_marker.h"
 
 struct MarkerFake {
   bool held = false;
