@@ -2,8 +2,6 @@
 
 #include <thread>
 
-#include "app/clock.h"
-
 namespace {
 
 constexpr std::chrono::seconds kPauseWithoutNetwork{1};
@@ -11,16 +9,15 @@ constexpr std::chrono::seconds kPauseWithoutNetwork{1};
 }  // namespace
 
 void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule) {
-  auto sent = services.readMonotonic();
   TimeQueryOutcome outcome = services.queryTime();
-  auto arrived = services.readMonotonic();
   auto machineNow = services.readClock();
   if (!outcome.serverSecond) {
     if (outcome.statusCode == 0) services.wait(kPauseWithoutNetwork);
     return;
   }
-  std::optional<int64_t> second = rule.Decide({sent, arrived, *outcome.serverSecond}, machineNow);
-  if (second) services.writeClock(*second);
+  std::optional<int64_t> second =
+      rule.Decide({outcome.sent, outcome.answered, *outcome.serverSecond}, machineNow);
+  if (second) services.writeClock(ClockInstant(std::chrono::seconds(*second)));
 }
 
 void CalibrateForever(const CalibrationServices& services) {
@@ -30,17 +27,10 @@ void CalibrateForever(const CalibrationServices& services) {
 }
 
 void CalibrateForever() {
-  // Only the outcome counts: the query's value names the same second as UTC+8 local fields,
-  // which a daylight-saving fold can make ambiguous; the clock takes the instant.
-  CalibrateForever(MachineCalibrationServices([] {
-    TimeQueryOutcome outcome;
-    FetchNetworkTime(nullptr, &outcome);
-    return outcome;
-  }));
+  CalibrateForever(MachineCalibrationServices([] { return QueryNetworkTime(WebHeadRequest); }));
 }
 
 CalibrationServices MachineCalibrationServices(std::function<TimeQueryOutcome()> queryTime) {
   return {std::move(queryTime), WriteClockInstant, [] { return std::chrono::system_clock::now(); },
-          [] { return std::chrono::steady_clock::now(); },
           [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }};
 }

@@ -3,23 +3,21 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 
+#include "app/clock.h"
 #include "app/clock_write_rule.h"
 #include "app/network_time.h"
 
 // What a pass works with. The machine's own services in production; tests put a scripted
 // query and fake clocks in their place.
 struct CalibrationServices {
-  // One network time query; only its outcome counts.
+  // One network time query (QueryNetworkTime).
   std::function<TimeQueryOutcome()> queryTime;
-  // Writes an instant, in seconds since 1970-01-01 UTC, to the clock (WriteClockInstant).
-  std::function<bool(int64_t unixSeconds)> writeClock;
+  // Writes an instant to the clock (WriteClockInstant).
+  std::function<bool(ClockInstant instant)> writeClock;
   // The machine's clock as it stands now.
   std::function<std::chrono::system_clock::time_point()> readClock;
-  // A monotonic clock, for when each request was sent and answered.
-  std::function<std::chrono::steady_clock::time_point()> readMonotonic;
   std::function<void(std::chrono::milliseconds pause)> wait;
 };
 

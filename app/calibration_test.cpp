@@ -54,7 +54,9 @@ TEST(CalibrateOnce, WithoutTicksWritesOnlyAClockFurtherOffThanASecondPlusTheRoun
     machine.Run(6s);
     EXPECT_EQ(!machine.writes.empty(), c.written);
     // The server's second itself, as an instant.
-    EXPECT_EQ(machine.writes, std::vector<int64_t>(machine.writes.size(), kWinterNoonUtc));
+    EXPECT_EQ(machine.writes,
+              std::vector<ClockInstant>(machine.writes.size(),
+                                        ClockInstant(std::chrono::seconds(kWinterNoonUtc))));
     EXPECT_TRUE(machine.waits.empty());
   }
 }

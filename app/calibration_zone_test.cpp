@@ -46,7 +46,7 @@ TEST(CalibrateOnce, WritesTheServersSecondAsTheSameInstantInEveryZone) {
     machine.Answer(c.utc, -3600s);
     machine.Run(3s);
     ASSERT_FALSE(machine.writes.empty());
-    EXPECT_EQ(machine.writes[0], c.utc);
+    EXPECT_EQ(machine.writes[0], ClockInstant(std::chrono::seconds(c.utc)));
     ++checked;
   }
   EXPECT_GT(checked, 0) << "no case for TZ=" << zone;

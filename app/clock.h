@@ -2,10 +2,12 @@
 // C library's zone rules on POSIX systems, SetLocalTime and SetSystemTime on Windows).
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 
-#include "app/date_time_ops.h"
-#include "base/date_time.h"
+#include "time/date_time.h"
+
+// An instant on the UTC scale, as finely as a clock takes it.
+using ClockInstant = std::chrono::sys_time<std::chrono::nanoseconds>;
 
 // Limits value to the DateTime range, takes its calendar fields rounded to the nearest
 // second and sets the clock to them as local time with zero milliseconds. True when the
@@ -16,8 +18,8 @@ bool SetCurrentTime(DateTime value);
 // zero milliseconds; true when the platform accepted it.
 bool WriteLocalClock(const DateTimeFields& fields);
 
-// The platform layer. Sets the system clock to the instant unixSeconds, in seconds since
-// 1970-01-01 00:00:00 UTC, with zero milliseconds: the same moment in every zone, without
-// the two readings local fields have in a daylight-saving fold. True when the platform
-// accepted it.
-bool WriteClockInstant(int64_t unixSeconds);
+// The platform layer. Sets the system clock to instant, as finely as the platform takes it
+// (Linux: the nanosecond; Windows: the millisecond, cut toward the past): the same moment in
+// every zone, without the two readings local fields have in a daylight-saving fold. True
+// when the platform accepted it.
+bool WriteClockInstant(ClockInstant instant);

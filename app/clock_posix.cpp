@@ -17,11 +17,13 @@ bool WriteLocalClock(const DateTimeFields& fields) {
   local.tm_isdst = -1;  // let the zone's rules decide whether daylight saving applies
   time_t instant = mktime(&local);
   if (instant == -1) return false;
-  return WriteClockInstant(instant);
+  return WriteClockInstant(ClockInstant(std::chrono::seconds(instant)));
 }
 
-bool WriteClockInstant(int64_t unixSeconds) {
+bool WriteClockInstant(ClockInstant instant) {
+  auto seconds = std::chrono::floor<std::chrono::seconds>(instant);
   timespec value{};
-  value.tv_sec = unixSeconds;
+  value.tv_sec = seconds.time_since_epoch().count();
+  value.tv_nsec = (instant - seconds).count();
   return clock_settime(CLOCK_REALTIME, &value) == 0;
 }

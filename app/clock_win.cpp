@@ -3,38 +3,30 @@
 // fold the local fields name two instants, so an instant goes to the clock as UTC fields.
 #include <windows.h>
 
+#include <bit>
+
 #include "app/clock.h"
+#include "time/date_time_ops.h"
 
 namespace {
 
-// The years a SYSTEMTIME holds.
+// The years a SYSTEMTIME's clock takes.
 constexpr int kFirstYear = 1601;
 constexpr int kLastYear = 30827;
 
 }  // namespace
 
+// The calendar fields are laid out as a SYSTEMTIME.
 bool WriteLocalClock(const DateTimeFields& fields) {
-  SYSTEMTIME local{};
-  local.wYear = static_cast<WORD>(fields.year);
-  local.wMonth = static_cast<WORD>(fields.month);
-  local.wDayOfWeek = static_cast<WORD>(fields.dayOfWeek);
-  local.wDay = static_cast<WORD>(fields.day);
-  local.wHour = static_cast<WORD>(fields.hour);
-  local.wMinute = static_cast<WORD>(fields.minute);
-  local.wSecond = static_cast<WORD>(fields.second);
+  SYSTEMTIME local = std::bit_cast<SYSTEMTIME>(fields);
+  local.wMilliseconds = 0;
   return SetLocalTime(&local) != FALSE;
 }
 
-bool WriteClockInstant(int64_t unixSeconds) {
-  std::optional<DateTimeFields> fields = DateTimeToFields(UnixSecondsToDateTime(unixSeconds));
+bool WriteClockInstant(ClockInstant instant) {
+  std::optional<DateTimeFields> fields =
+      UtcFields(std::chrono::floor<std::chrono::milliseconds>(instant));
   if (!fields || fields->year < kFirstYear || fields->year > kLastYear) return false;
-  SYSTEMTIME utc{};
-  utc.wYear = static_cast<WORD>(fields->year);
-  utc.wMonth = static_cast<WORD>(fields->month);
-  utc.wDayOfWeek = static_cast<WORD>(fields->dayOfWeek);
-  utc.wDay = static_cast<WORD>(fields->day);
-  utc.wHour = static_cast<WORD>(fields->hour);
-  utc.wMinute = static_cast<WORD>(fields->minute);
-  utc.wSecond = static_cast<WORD>(fields->second);
+  SYSTEMTIME utc = std::bit_cast<SYSTEMTIME>(*fields);
   return SetSystemTime(&utc) != FALSE;
 }

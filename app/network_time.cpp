@@ -1,8 +1,7 @@
 #include "app/network_time.h"
 
-#include "app/date_time_ops.h"
-#include "app/http_date.h"
-#include "app/http_date_check.h"
+#include "time/date_time_ops.h"
+#include "time/http_date.h"
 #include "web/extraction.h"
 #include "web/web_request.h"
 
@@ -10,29 +9,38 @@ namespace {
 
 constexpr int kHeadMethod = 2;
 
-}  // namespace
-
-DateTime FetchNetworkTime(const HeadRequest& request, const Text* url, TimeQueryOutcome* outcome) {
-  Text headers;
-  int status = request(url ? *url : kDefaultTimeUrl, headers);
-  // Exact, case-sensitive markers: the blank after the colon stays in the date text.
-  Text dateText = TextBetween(headers, "Date:", "\r\n");
-  DateTime value = ParseHttpDate(dateText);
-  if (outcome) {
-    std::optional<int64_t> httpDate = CheckHttpDate(dateText.view());
-    bool agree = httpDate && httpDate == DateTimeToUnixSeconds(value);
-    *outcome = {status, status != 0 && agree ? httpDate : std::nullopt};
-  }
-  return AddToDateTime(value, kHourUnit, kQueryZoneOffsetHours);
+// The Date: header's value; exact, case-sensitive markers, so the blank after the colon
+// stays in the text.
+Text DateText(const Text& headers) {
+  return TextBetween(headers, "Date:", "\r\n");
 }
 
-DateTime FetchNetworkTime(const Text* url, TimeQueryOutcome* outcome) {
-  HeadRequest head = [](const Text& target, Text& responseHeaders) {
-    int status = 0;
-    // The body that comes back is discarded unread.
-    WebRequest(target,
-               {.method = kHeadMethod, .responseHeaders = &responseHeaders, .statusCode = &status});
-    return status;
-  };
-  return FetchNetworkTime(head, url, outcome);
+}  // namespace
+
+int WebHeadRequest(const Text& url, Text& responseHeaders) {
+  int status = 0;
+  // The body that comes back is discarded unread.
+  WebRequest(url,
+             {.method = kHeadMethod, .responseHeaders = &responseHeaders, .statusCode = &status});
+  return status;
+}
+
+TimeQueryOutcome QueryNetworkTime(const HeadRequest& request, const Text& url) {
+  Text headers;
+  TimeQueryOutcome outcome;
+  outcome.sent = std::chrono::steady_clock::now();
+  outcome.statusCode = request(url, headers);
+  outcome.answered = std::chrono::steady_clock::now();
+  if (outcome.statusCode != 0) outcome.serverSecond = TrustedHttpDate(DateText(headers));
+  return outcome;
+}
+
+DateTime FetchNetworkTime(const HeadRequest& request, const Text* url) {
+  Text headers;
+  request(url ? *url : kDefaultTimeUrl, headers);
+  return AddToDateTime(ParseHttpDate(DateText(headers)), kHourUnit, kQueryZoneOffsetHours);
+}
+
+DateTime FetchNetworkTime(const Text* url) {
+  return FetchNetworkTime(WebHeadRequest, url);
 }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/http_date_check.h"
-#include "app/testing/date_time_fields.h"
+#include "time/http_date_check.h"
+#include "time/testing/date_time_fields.h"
 
 namespace {
 
@@ -47,9 +47,8 @@ TEST(FetchNetworkTime, GivesTheServersTimeEightHoursLater) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.headers);
     ScriptedRequest request{200, c.headers};
-    TimeQueryOutcome outcome;
-    DateTime value = FetchNetworkTime(request.Bind(), nullptr, &outcome);
-    EXPECT_EQ(FieldsOf(value), c.expected);
+    EXPECT_EQ(FieldsOf(FetchNetworkTime(request.Bind())), c.expected);
+    TimeQueryOutcome outcome = QueryNetworkTime(request.Bind());
     EXPECT_EQ(outcome.serverSecond, c.serverSecond);
     EXPECT_EQ(outcome.statusCode, 200);
   }
@@ -57,9 +56,8 @@ TEST(FetchNetworkTime, GivesTheServersTimeEightHoursLater) {
 
 TEST(FetchNetworkTime, AnErrorStatusWithADateIsUsed) {
   ScriptedRequest request{503, "HTTP/1.1 503 Busy\r\nDate: Tue, 15 Nov 1994 08:12:31 GMT\r\n"};
-  TimeQueryOutcome outcome;
-  EXPECT_EQ(FieldsOf(FetchNetworkTime(request.Bind(), nullptr, &outcome)),
-            Fields(1994, 11, 15, 16, 12, 31));
+  EXPECT_EQ(FieldsOf(FetchNetworkTime(request.Bind())), Fields(1994, 11, 15, 16, 12, 31));
+  TimeQueryOutcome outcome = QueryNetworkTime(request.Bind());
   EXPECT_EQ(outcome.serverSecond, 784887151);
   EXPECT_EQ(outcome.statusCode, 503);
 }
@@ -82,14 +80,14 @@ TEST(FetchNetworkTime, WithoutAUsableDateGivesThatOfAnEmptyDateAndSaysSo) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.headers);
     ScriptedRequest request{c.status, c.headers};
-    TimeQueryOutcome outcome{-1, 0};
-    EXPECT_EQ(FetchNetworkTime(request.Bind(), nullptr, &outcome), ofEmptyDate);
+    EXPECT_EQ(FetchNetworkTime(request.Bind()), ofEmptyDate);
+    TimeQueryOutcome outcome = QueryNetworkTime(request.Bind());
     EXPECT_FALSE(outcome.serverSecond);
     EXPECT_EQ(outcome.statusCode, c.status);
   }
 }
 
-TEST(FetchNetworkTime, TellsTheTimeOnlyForAnHttpDateThatThePlatformReadAlike) {
+TEST(QueryNetworkTime, TellsTheTimeOnlyForAnHttpDateThatThePlatformReadAlike) {
   // 2031-11-02 06:30:00 UTC, and the texts of dates that are none. Every text gives the value
   // of the platform's conversion; only an HTTP date that the conversion read as the same
   // second tells the time. wininet (under Wine) misreads the two older forms (RFC 850 as the
@@ -122,8 +120,7 @@ TEST(FetchNetworkTime, TellsTheTimeOnlyForAnHttpDateThatThePlatformReadAlike) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.date);
     ScriptedRequest request{200, Text(std::string("Date:") + c.date + "\r\n")};
-    TimeQueryOutcome outcome;
-    FetchNetworkTime(request.Bind(), nullptr, &outcome);
+    TimeQueryOutcome outcome = QueryNetworkTime(request.Bind());
     EXPECT_EQ(CheckHttpDate(c.date), c.expected);
     if (c.olderForm) {
       EXPECT_TRUE(!outcome.serverSecond || outcome.serverSecond == c.expected);
@@ -136,6 +133,9 @@ TEST(FetchNetworkTime, TellsTheTimeOnlyForAnHttpDateThatThePlatformReadAlike) {
 TEST(FetchNetworkTime, UsesTheDefaultUrlOnlyWhenNoneIsGiven) {
   ScriptedRequest request{200, "Date: Tue, 15 Nov 1994 08:12:31 GMT\r\n"};
   FetchNetworkTime(request.Bind());
+  EXPECT_EQ(request.askedUrl, kDefaultTimeUrl);
+  request.askedUrl.clear();
+  QueryNetworkTime(request.Bind());
   EXPECT_EQ(request.askedUrl, kDefaultTimeUrl);
   const Text empty;
   FetchNetworkTime(request.Bind(), &empty);

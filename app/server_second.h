@@ -9,7 +9,8 @@
 #include <optional>
 #include <vector>
 
-using MonotonicTime = std::chrono::steady_clock::time_point;
+#include "app/network_time.h"
+
 // An instant on the UTC scale, to the microsecond: the server's clock or the machine's.
 using UtcTime = std::chrono::sys_time<std::chrono::microseconds>;
 

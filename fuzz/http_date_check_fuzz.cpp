@@ -10,8 +10,8 @@
 #include <regex>
 #include <string>
 
-#include "app/http_date_check.h"
 #include "app/network_time.h"
+#include "time/http_date_check.h"
 
 namespace {
 
@@ -75,13 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (CheckHttpDate(text) != strict) std::abort();
   // A header line holds no line end and no zero byte.
   if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return 0;
-  TimeQueryOutcome outcome;
-  FetchNetworkTime(
-      [&](const Text&, Text& headers) {
-        headers = Text("Date:" + text + "\r\n");
-        return 200;
-      },
-      nullptr, &outcome);
+  TimeQueryOutcome outcome = QueryNetworkTime([&](const Text&, Text& headers) {
+    headers = Text("Date:" + text + "\r\n");
+    return 200;
+  });
   if (outcome.serverSecond && outcome.serverSecond != strict) std::abort();
   return 0;
 }

@@ -12,12 +12,12 @@
 // date stands still (it never ticks, so no pass shows where its second begins), and so does
 // the machine's clock beside it. It records what the loop writes and waits.
 struct FakeMachine {
-  TimeQueryOutcome outcome{200, std::nullopt};
+  TimeQueryOutcome outcome{200, std::nullopt, {}, {}};
   std::chrono::milliseconds roundTrip{100};
   std::chrono::system_clock::time_point machineClock;
   std::chrono::steady_clock::time_point monotonic;
   ClockWriteRule rule;
-  std::vector<int64_t> writes;
+  std::vector<ClockInstant> writes;
   std::vector<std::chrono::milliseconds> waits;
 
   // The server answers with utcSeconds; the machine's clock reads offset from it.
@@ -29,14 +29,16 @@ struct FakeMachine {
   // Passes for total time on the monotonic clock.
   void Run(std::chrono::milliseconds total) {
     CalibrationServices services{[this] {
+                                   outcome.sent = monotonic;
                                    monotonic += roundTrip;
+                                   outcome.answered = monotonic;
                                    return outcome;
                                  },
-                                 [this](int64_t second) {
-                                   writes.push_back(second);
+                                 [this](ClockInstant instant) {
+                                   writes.push_back(instant);
                                    return false;  // as a machine without the right would answer
                                  },
-                                 [this] { return machineClock; }, [this] { return monotonic; },
+                                 [this] { return machineClock; },
                                  [this](std::chrono::milliseconds pause) {
                                    waits.push_back(pause);
                                    monotonic += pause;

@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
   if (mode == "local") {
     set = SetCurrentTime(DateTime{std::strtod(argv[2], nullptr)});
   } else if (mode == "instant") {
-    set = WriteClockInstant(std::strtoll(argv[2], nullptr, 10));
+    set = WriteClockInstant(ClockInstant(std::chrono::seconds(std::strtoll(argv[2], nullptr, 10))));
   } else if (mode == "instant-from-now") {
-    set = WriteClockInstant(static_cast<int64_t>(std::time(nullptr)) +
-                            std::strtoll(argv[2], nullptr, 10));
+    set = WriteClockInstant(ClockInstant(std::chrono::seconds(
+        static_cast<int64_t>(std::time(nullptr)) + std::strtoll(argv[2], nullptr, 10))));
   } else {
     return 2;
   }

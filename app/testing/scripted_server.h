@@ -94,11 +94,13 @@ class ScriptedLoop {
               server_.Pass(roundTrips[passes_ % roundTrips.size()],
                            dateShift ? dateShift(passes_) : std::chrono::microseconds{});
           ++passes_;
-          return TimeQueryOutcome{200, pass.serverSecond};
+          return TimeQueryOutcome{200, pass.serverSecond, pass.sent, pass.arrived};
         },
-        [this](int64_t second) {
-          std::chrono::microseconds error =
-              UtcTime(std::chrono::seconds(second)) - server_.TimeAt(server_.Now());
+        [this](ClockInstant instant) {
+          std::chrono::microseconds error = std::chrono::floor<std::chrono::microseconds>(instant) -
+                                            server_.TimeAt(server_.Now());
+          int64_t second =
+              std::chrono::floor<std::chrono::seconds>(instant).time_since_epoch().count();
           writes_.push_back({server_.Now(), second, error});
           if (takesWrites_) machineOffset_ = error;
           return takesWrites_;
@@ -107,7 +109,6 @@ class ScriptedLoop {
           return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
               server_.TimeAt(server_.Now()) + machineOffset_);
         },
-        [this] { return server_.Now(); },
         [](std::chrono::milliseconds) {}};  // every pass here gets a response
     MonotonicTime end = server_.Now() + total;
     while (server_.Now() < end)

@@ -7,10 +7,12 @@
 #include <optional>
 #include <ostream>
 
-#include "app/date_time_ops.h"
+#include "time/date_time_ops.h"
 
-inline DateTimeFields Fields(int year, int month, int day, int hour, int minute, int second) {
-  return {year, month, day, hour, minute, second, 0};
+inline DateTimeFields Fields(int year, int month, int day, int hour, int minute, int second,
+                             int milliseconds = 0) {
+  auto f = [](int v) { return static_cast<int16_t>(v); };
+  return {f(year), f(month), 0, f(day), f(hour), f(minute), f(second), f(milliseconds)};
 }
 
 // The fields of value with the day of the week left at 0; nothing where DateTimeToFields
@@ -23,5 +25,6 @@ inline std::optional<DateTimeFields> FieldsOf(DateTime value) {
 
 inline void PrintTo(const DateTimeFields& fields, std::ostream* os) {
   *os << fields.year << "-" << fields.month << "-" << fields.day << " " << fields.hour << ":"
-      << fields.minute << ":" << fields.second << " (day of week " << fields.dayOfWeek << ")";
+      << fields.minute << ":" << fields.second << "." << fields.milliseconds << " (day of week "
+      << fields.dayOfWeek << ")";
 }

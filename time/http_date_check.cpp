@@ -1,11 +1,10 @@
-// Reads the three HTTP date forms character by character; the calendar is checked by taking
-// the fields through the date-time operations and back, so that a day the month lacks (31
-// February) shows as a different date.
-#include "app/http_date_check.h"
+// Reads the three HTTP date forms character by character, then checks the day against the
+// month's length, so that a day the month lacks (31 February) is no date.
+#include "time/http_date_check.h"
 
 #include <array>
 
-#include "app/date_time_ops.h"
+#include "time/date_time_ops.h"
 
 namespace {
 
@@ -32,14 +31,14 @@ class Reader {
     return true;
   }
 
-  // Exactly count decimal digits.
-  bool Digits(int count, int& value) {
+  // Exactly count (at most four) decimal digits.
+  bool Digits(int count, int16_t& value) {
     if (rest_.size() < static_cast<std::size_t>(count)) return false;
     value = 0;
     for (int i = 0; i < count; ++i) {
       char c = rest_[i];
       if (c < '0' || c > '9') return false;
-      value = value * 10 + (c - '0');
+      value = static_cast<int16_t>(value * 10 + (c - '0'));
     }
     rest_.remove_prefix(count);
     return true;
@@ -61,7 +60,7 @@ class Reader {
   }
 
   bool Month(DateTimeFields& fields) {
-    fields.month = Name(kMonthNames) + 1;
+    fields.month = static_cast<int16_t>(Name(kMonthNames) + 1);
     return fields.month > 0;
   }
 
@@ -88,13 +87,13 @@ bool ReadImfFixdate(Reader& reader, DateTimeFields& fields) {
 
 // "06-Nov-94 08:49:37 GMT", after "Sunday, ".
 bool ReadRfc850Date(Reader& reader, DateTimeFields& fields) {
-  int year = 0;
+  int16_t year = 0;
   if (!reader.Digits(2, fields.day) || !reader.Literal("-") || !reader.Month(fields) ||
       !reader.Literal("-") || !reader.Digits(2, year) || !reader.Literal(" ") ||
       !reader.TimeOfDay(fields) || !reader.Literal(" GMT")) {
     return false;
   }
-  fields.year = year + (year >= kTwoDigitYearPivot ? 1900 : 2000);
+  fields.year = static_cast<int16_t>(year + (year >= kTwoDigitYearPivot ? 1900 : 2000));
   return true;
 }
 
@@ -125,11 +124,6 @@ std::optional<int64_t> CheckHttpDate(std::string_view text) {
       fields.second > 59) {
     return std::nullopt;
   }
-  DateTime value = FieldsToDateTime(fields);
-  std::optional<DateTimeFields> back = DateTimeToFields(value);
-  if (!back || back->year != fields.year || back->month != fields.month ||
-      back->day != fields.day) {
-    return std::nullopt;
-  }
-  return DateTimeToUnixSeconds(value);
+  if (fields.day > DaysInMonth(fields.year, fields.month)) return std::nullopt;
+  return UnixSecondsOf(fields);
 }

@@ -1,8 +1,8 @@
-#include "app/http_date.h"
+#include "time/http_date.h"
 
 #include <gtest/gtest.h>
 
-#include "app/testing/date_time_fields.h"
+#include "time/testing/date_time_fields.h"
 
 namespace {
 
@@ -13,10 +13,10 @@ TEST(ParseHttpDate, GivesTheUtcFieldsOfAnHttpDate) {
   };
   const Case kCases[] = {
       // As the header gives it: the blank after the colon comes along.
-      {" Tue, 15 Nov 1994 08:12:31 GMT", {1994, 11, 15, 8, 12, 31, 0}},
-      {"Tue, 15 Nov 1994 20:30:00 GMT", {1994, 11, 15, 20, 30, 0, 0}},
-      {" Thu, 29 Feb 2024 23:59:59 GMT", {2024, 2, 29, 23, 59, 59, 0}},
-      {" Tue, 19 Jan 2038 03:14:08 GMT", {2038, 1, 19, 3, 14, 8, 0}},
+      {" Tue, 15 Nov 1994 08:12:31 GMT", Fields(1994, 11, 15, 8, 12, 31)},
+      {"Tue, 15 Nov 1994 20:30:00 GMT", Fields(1994, 11, 15, 20, 30, 0)},
+      {" Thu, 29 Feb 2024 23:59:59 GMT", Fields(2024, 2, 29, 23, 59, 59)},
+      {" Tue, 19 Jan 2038 03:14:08 GMT", Fields(2038, 1, 19, 3, 14, 8)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);

@@ -1,12 +1,13 @@
 // Date-time operations on DateTime values: building one from calendar fields, adding
-// spans of time, and reading its calendar fields back.
+// spans of time, reading its calendar fields back, and the
+// calendar fields of instants on the UTC scale.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
-#include "base/calendar.h"
-#include "base/date_time.h"
+#include "time/date_time.h"
 
 // Units of AddToDateTime.
 inline constexpr int kYearUnit = 1;
@@ -18,18 +19,6 @@ inline constexpr int kHourUnit = 6;
 inline constexpr int kMinuteUnit = 7;
 inline constexpr int kSecondUnit = 8;
 
-// Calendar fields of a DateTime, in whole seconds. dayOfWeek counts from Sunday (0).
-struct DateTimeFields {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  int dayOfWeek = 0;
-  friend bool operator==(const DateTimeFields&, const DateTimeFields&) = default;
-};
-
 // Forces each field into range (year 100..9999, month 1..12, day 1..31 and then into the
 // month, hour 0..23, minute and second 0..59) and gives the DateTime of that moment.
 DateTime MakeDateTime(int year, int month, int day, int hour, int minute, int second);
@@ -40,16 +29,18 @@ DateTime MakeDateTime(int year, int month, int day, int hour, int minute, int se
 // unknown unit returns value unchanged.
 DateTime AddToDateTime(DateTime value, int unit, int amount);
 
-// The calendar fields of value, rounded to the nearest second; nothing for a value that is
-// not a finite number or lies beyond any calendar a year of int can name.
+// The calendar fields of value, rounded to the nearest second, with the day of the week and
+// zero milliseconds; nothing for a value that is not a finite number or whose year does not
+// fit the fields.
 std::optional<DateTimeFields> DateTimeToFields(DateTime value);
 
-// The DateTime of calendar fields that are already in range (no clamping).
-DateTime FieldsToDateTime(const DateTimeFields& fields);
+// An instant on the UTC scale, to the millisecond: what the clock and HTTP dates name.
+using UtcMilliseconds = std::chrono::sys_time<std::chrono::milliseconds>;
 
-// Seconds since 1970-01-01 00:00:00 of value read as UTC, rounded to the nearest second;
-// nothing where DateTimeToFields gives nothing.
-std::optional<int64_t> DateTimeToUnixSeconds(DateTime value);
+// The UTC calendar fields of instant, milliseconds and day of the week included; nothing for
+// a year the fields cannot hold.
+std::optional<DateTimeFields> UtcFields(UtcMilliseconds instant);
 
-// The DateTime of a count of seconds since 1970-01-01 00:00:00.
-DateTime UnixSecondsToDateTime(int64_t seconds);
+// The instant that UTC calendar fields in range name, in seconds since 1970-01-01 00:00:00;
+// milliseconds and the day of the week are not read.
+int64_t UnixSecondsOf(const DateTimeFields& fields);

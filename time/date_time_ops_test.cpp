@@ -1,11 +1,11 @@
-#include "app/date_time_ops.h"
+#include "time/date_time_ops.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "app/testing/date_time_fields.h"
+#include "time/testing/date_time_fields.h"
 
 namespace {
 
@@ -137,13 +137,31 @@ TEST(DateTimeToFields, GivesTheDayOfTheWeekAndRefusesNonNumbers) {
   EXPECT_FALSE(DateTimeToFields(DateTime{std::numeric_limits<double>::infinity()}));
 }
 
-TEST(UnixSeconds, ConvertBothWays) {
-  EXPECT_EQ(DateTimeToUnixSeconds(DateTime{25569.0}), 0);
-  EXPECT_EQ(DateTimeToUnixSeconds(MakeDateTime(1994, 11, 15, 8, 12, 31)), 784887151);
-  EXPECT_EQ(DateTimeToUnixSeconds(MakeDateTime(1899, 12, 29, 6, 0, 0)), -2209226400);
-  EXPECT_FALSE(DateTimeToUnixSeconds(DateTime{std::numeric_limits<double>::quiet_NaN()}));
-  EXPECT_EQ(FieldsOf(UnixSecondsToDateTime(-1)), Fields(1969, 12, 31, 23, 59, 59));
-  EXPECT_EQ(FieldsOf(UnixSecondsToDateTime(784887151)), Fields(1994, 11, 15, 8, 12, 31));
+TEST(UtcFields, ReadInstantsToTheMillisecondOnBothSidesOfTheEpoch) {
+  struct Case {
+    int64_t milliseconds;
+    DateTimeFields expected;
+    int dayOfWeek;
+  };
+  const Case kCases[] = {
+      {0, Fields(1970, 1, 1, 0, 0, 0), 4},
+      {-1, Fields(1969, 12, 31, 23, 59, 59, 999), 3},
+      {784887151370, Fields(1994, 11, 15, 8, 12, 31, 370), 2},
+      {951868799999, Fields(2000, 2, 29, 23, 59, 59, 999), 2},
+      {-2209226400000, Fields(1899, 12, 29, 6, 0, 0), 5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.milliseconds);
+    std::optional<DateTimeFields> fields =
+        UtcFields(UtcMilliseconds(std::chrono::milliseconds(c.milliseconds)));
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->dayOfWeek, c.dayOfWeek);
+    fields->dayOfWeek = 0;
+    EXPECT_EQ(*fields, c.expected);
+    EXPECT_EQ(UnixSecondsOf(*fields) * 1000 + fields->milliseconds, c.milliseconds);
+  }
+  // A year past the fields' 16 bits.
+  EXPECT_FALSE(UtcFields(UtcMilliseconds(std::chrono::days(12000000))));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/http_date_check.h"
+#include "time/http_date_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // DateTime arithmetic on an elapsed-time scale: a value is split into its calendar day and
 // its time of day, since before 1899-12-30 the fraction adds the time of day to a negative
 // day number rather than subtracting it.
-#include "app/date_time_ops.h"
+#include "time/date_time_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,23 +89,39 @@ double AddSeconds(double value, int64_t seconds) {
   return Join(parts);
 }
 
-}  // namespace
-
-DateTime FieldsToDateTime(const DateTimeFields& fields) {
-  int64_t day = DaysFromCivil(fields.year, fields.month, fields.day) + kUnixEpochDay;
-  int64_t seconds = fields.hour * 3600 + fields.minute * 60 + fields.second;
-  return {Join({day, static_cast<double>(seconds) / kSecondsPerDay})};
+// The DateTime of fields that are already in range.
+DateTime FieldsToDateTime(int64_t year, int month, int day, int64_t secondOfDay) {
+  int64_t dayNumber = DaysFromCivil(year, month, day) + kUnixEpochDay;
+  return {Join({dayNumber, static_cast<double>(secondOfDay) / kSecondsPerDay})};
 }
 
-DateTime MakeDateTime(int year, int month, int day, int hour, int minute, int second) {
+// Fields from a day counted from 1970-01-01 and a time of day; nothing for a year beyond
+// the fields' 16 bits.
+std::optional<DateTimeFields> FieldsOfDay(int64_t days, int64_t millisecondOfDay) {
+  CivilDate date = CivilFromDays(days);
+  if (date.year < INT16_MIN || date.year > INT16_MAX) return std::nullopt;
   DateTimeFields fields;
-  fields.year = std::clamp(year, 100, 9999);
-  fields.month = std::clamp(month, 1, 12);
-  fields.day = std::clamp(day, 1, DaysInMonth(fields.year, fields.month));
-  fields.hour = std::clamp(hour, 0, 23);
-  fields.minute = std::clamp(minute, 0, 59);
-  fields.second = std::clamp(second, 0, 59);
-  return FieldsToDateTime(fields);
+  fields.year = static_cast<int16_t>(date.year);
+  fields.month = static_cast<int16_t>(date.month);
+  fields.day = static_cast<int16_t>(date.day);
+  fields.hour = static_cast<int16_t>(millisecondOfDay / 3600000);
+  fields.minute = static_cast<int16_t>(millisecondOfDay / 60000 % 60);
+  fields.second = static_cast<int16_t>(millisecondOfDay / 1000 % 60);
+  fields.milliseconds = static_cast<int16_t>(millisecondOfDay % 1000);
+  // 1970-01-01 was a Thursday.
+  fields.dayOfWeek = static_cast<int16_t>(((days + 4) % 7 + 7) % 7);
+  return fields;
+}
+
+}  // namespace
+
+DateTime MakeDateTime(int year, int month, int day, int hour, int minute, int second) {
+  year = std::clamp(year, 100, 9999);
+  month = std::clamp(month, 1, 12);
+  day = std::clamp(day, 1, DaysInMonth(year, month));
+  int64_t secondOfDay =
+      std::clamp(hour, 0, 23) * 3600 + std::clamp(minute, 0, 59) * 60 + std::clamp(second, 0, 59);
+  return FieldsToDateTime(year, month, day, secondOfDay);
 }
 
 DateTime AddToDateTime(DateTime value, int unit, int amount) {
@@ -141,25 +157,15 @@ std::optional<DateTimeFields> DateTimeToFields(DateTime value) {
     seconds = 0;
     parts.day += 1;
   }
-  CivilDate date = CivilFromDays(parts.day - kUnixEpochDay);
-  DateTimeFields fields;
-  fields.year = static_cast<int>(date.year);
-  fields.month = date.month;
-  fields.day = date.day;
-  fields.hour = static_cast<int>(seconds / 3600);
-  fields.minute = static_cast<int>(seconds / 60 % 60);
-  fields.second = static_cast<int>(seconds % 60);
-  // 1899-12-30 was a Saturday.
-  fields.dayOfWeek = static_cast<int>(((parts.day + 6) % 7 + 7) % 7);
-  return fields;
+  return FieldsOfDay(parts.day - kUnixEpochDay, seconds * 1000);
 }
 
-std::optional<int64_t> DateTimeToUnixSeconds(DateTime value) {
-  if (!(std::fabs(value.value) <= kLargestDayCount)) return std::nullopt;
-  DayAndTime parts = Split(value.value);
-  return (parts.day - kUnixEpochDay) * kSecondsPerDay + std::llround(parts.time * kSecondsPerDay);
+std::optional<DateTimeFields> UtcFields(UtcMilliseconds instant) {
+  auto days = std::chrono::floor<std::chrono::days>(instant);
+  return FieldsOfDay(days.time_since_epoch().count(), (instant - days).count());
 }
 
-DateTime UnixSecondsToDateTime(int64_t seconds) {
-  return {AddSeconds(static_cast<double>(kUnixEpochDay), seconds)};
+int64_t UnixSecondsOf(const DateTimeFields& fields) {
+  return DaysFromCivil(fields.year, fields.month, fields.day) * kSecondsPerDay +
+         fields.hour * 3600 + fields.minute * 60 + fields.second;
 }

@@ -1,4 +1,4 @@
-#include "base/calendar.h"
+#include "time/date_time.h"
 
 #include <gtest/gtest.h>
 
