@@ -10,14 +10,17 @@ constexpr std::chrono::seconds kPauseWithoutNetwork{1};
 
 void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule) {
   TimeQueryOutcome outcome = services.queryTime();
-  auto machineNow = services.readClock();
   if (!outcome.serverSecond) {
     if (outcome.statusCode == 0) services.wait(kPauseWithoutNetwork);
     return;
   }
-  std::optional<int64_t> second =
-      rule.Decide({outcome.sent, outcome.answered, *outcome.serverSecond}, machineNow);
-  if (second) services.writeClock(ClockInstant(std::chrono::seconds(*second)));
+  ServerOffset machineOffset =
+      services.readClock().time_since_epoch() - services.readMonotonic().time_since_epoch();
+  std::optional<ServerOffset> offset =
+      rule.Decide({outcome.sent, outcome.answered, *outcome.serverSecond}, machineOffset);
+  // The instant is worked out right before the call, so that it is the server's time then.
+  if (offset)
+    services.writeClock(ClockInstant(services.readMonotonic().time_since_epoch() + *offset));
 }
 
 void CalibrateForever(const CalibrationServices& services) {
@@ -32,5 +35,6 @@ void CalibrateForever() {
 
 CalibrationServices MachineCalibrationServices(std::function<TimeQueryOutcome()> queryTime) {
   return {std::move(queryTime), WriteClockInstant, [] { return std::chrono::system_clock::now(); },
+          [] { return std::chrono::steady_clock::now(); },
           [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }};
 }

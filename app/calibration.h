@@ -18,13 +18,15 @@ struct CalibrationServices {
   std::function<bool(ClockInstant instant)> writeClock;
   // The machine's clock as it stands now.
   std::function<std::chrono::system_clock::time_point()> readClock;
+  // The monotonic clock that the query's times are read on.
+  std::function<MonotonicTime()> readMonotonic;
   std::function<void(std::chrono::milliseconds pause)> wait;
 };
 
 // One pass, with the rule that has seen the passes before it. A query that did not tell the
 // time leaves the clock alone, and one that got no response at all is followed by a pause of
-// a second; otherwise the next pass follows at once. The server's second is written to the
-// clock as an instant (whole seconds) when the rule says so.
+// a second; otherwise the next pass follows at once. When the rule says so, the clock is
+// written the server's time at the moment of the call, with its fraction.
 void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule);
 
 // Passes without end.

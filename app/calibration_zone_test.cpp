@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/testing/calibration_fake.h"
+#include "app/testing/scripted_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-TEST(CalibrateOnce, WritesTheServersSecondAsTheSameInstantInEveryZone) {
+TEST(CalibrateOnce, WritesTheServersTimeAsTheSameInstantInEveryZone) {
   struct Case {
     const char* zone;
     int64_t utc;
@@ -42,11 +42,12 @@ TEST(CalibrateOnce, WritesTheServersSecondAsTheSameInstantInEveryZone) {
   for (const Case& c : kCases) {
     if (std::string(c.zone) != zone) continue;
     SCOPED_TRACE(testing::Message() << c.zone << " at " << c.utc);
-    FakeMachine machine;
-    machine.Answer(c.utc, -3600s);
-    machine.Run(3s);
-    ASSERT_FALSE(machine.writes.empty());
-    EXPECT_EQ(machine.writes[0], ClockInstant(std::chrono::seconds(c.utc)));
+    // The server's clock starts at that second, the machine's an hour behind.
+    ScriptedLoop loop(UtcTime(std::chrono::seconds(c.utc)), -3600s);
+    loop.Run(4s, kLoopback);
+    ASSERT_EQ(loop.Writes().size(), 1u);
+    // The server's instant, not one an hour or a zone's offset away.
+    EXPECT_LE(abs(loop.Writes()[0].error), 1ms);
     ++checked;
   }
   EXPECT_GT(checked, 0) << "no case for TZ=" << zone;

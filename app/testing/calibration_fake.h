@@ -7,10 +7,9 @@
 
 #include "app/calibration.h"
 
-// A fake machine around one calibration rule: a scripted query, a monotonic clock that
-// advances by the request's round trip, and a machine clock that the test sets. The server's
-// date stands still (it never ticks, so no pass shows where its second begins), and so does
-// the machine's clock beside it. It records what the loop writes and waits.
+// A fake machine around one calibration rule: a scripted query whose answer the test sets, a
+// monotonic clock that advances by the request's round trip and by every wait, and a machine
+// clock that stands still. It records what the loop writes and waits.
 struct FakeMachine {
   TimeQueryOutcome outcome{200, std::nullopt, {}, {}};
   std::chrono::milliseconds roundTrip{100};
@@ -38,7 +37,7 @@ struct FakeMachine {
                                    writes.push_back(instant);
                                    return false;  // as a machine without the right would answer
                                  },
-                                 [this] { return machineClock; },
+                                 [this] { return machineClock; }, [this] { return monotonic; },
                                  [this](std::chrono::milliseconds pause) {
                                    waits.push_back(pause);
                                    monotonic += pause;

@@ -1,133 +1,151 @@
-// A time server and the calibration's passes on simulated clocks, for tests of where the
-// server's second begins and when the loop writes the clock. No real time passes.
+// A time server and the calibration's passes on simulated clocks, for tests of what the
+// passes tell of the server's clock and of when and what the loop writes. No real time passes.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "app/calibration.h"
 #include "app/clock_write_rule.h"
-#include "app/server_second.h"
 
-using Durations = std::vector<std::chrono::microseconds>;
+using std::chrono::microseconds;
+// An instant on the UTC scale, to the microsecond: the server's clock or the machine's.
+using UtcTime = std::chrono::sys_time<microseconds>;
+
+// One pass's way to the server (up, until the server reads its clock) and back (down).
+struct Leg {
+  microseconds up;
+  microseconds down;
+};
+using Legs = std::vector<Leg>;
 
 // 2031-11-02 06:30:00.37 UTC: the server's clock stands 0.37 s into its second.
 inline const UtcTime kServerStart =
     UtcTime(std::chrono::seconds(1951367400)) + std::chrono::milliseconds(370);
-// Round trips of loopback passes, used in turn.
-inline const Durations kRoundTrips = {
-    std::chrono::microseconds(1300), std::chrono::microseconds(2900),
-    std::chrono::microseconds(700), std::chrono::microseconds(4100),
-    std::chrono::microseconds(1900)};
+// Loopback passes, used in turn.
+inline const Legs kLoopback = {{microseconds(650), microseconds(650)},
+                               {microseconds(1500), microseconds(1400)},
+                               {microseconds(350), microseconds(350)},
+                               {microseconds(2000), microseconds(2100)},
+                               {microseconds(900), microseconds(1000)}};
 
-// A server whose clock runs at the monotonic clock's rate. Passes follow one another
-// without pause; the server reads its clock halfway through each.
-class ScriptedServer {
- public:
-  // The server's clock reads start when the first pass is sent.
-  explicit ScriptedServer(UtcTime start) : offset_(start.time_since_epoch() - Micros(now_)) {}
-
-  // The next pass, answered after roundTrip; its Date: names the server's reading moved by
-  // dateShift (negative: a date served late; positive: a backend whose clock is ahead).
-  ServerPass Pass(std::chrono::microseconds roundTrip, std::chrono::microseconds dateShift = {}) {
-    ServerPass pass{now_, now_ + roundTrip, 0};
-    UtcTime reading = TimeAt(now_ + roundTrip / 2) + dateShift;
-    pass.serverSecond =
-        std::chrono::floor<std::chrono::seconds>(reading).time_since_epoch().count();
-    now_ = pass.arrived;
-    return pass;
-  }
-
-  // The server's true time at instant.
-  UtcTime TimeAt(MonotonicTime instant) const { return UtcTime(Micros(instant) + offset_); }
-
-  MonotonicTime Now() const { return now_; }
-
- private:
-  static std::chrono::microseconds Micros(MonotonicTime instant) {
-    return std::chrono::floor<std::chrono::microseconds>(instant.time_since_epoch());
-  }
-
-  MonotonicTime now_{std::chrono::hours(1)};
-  std::chrono::microseconds offset_;  // the server's clock minus the monotonic clock
-};
-
-// Dates served late, as a server does that refreshes its date text lazily: by pass number,
-// what to move each pass's date by.
-// Every third pass up to 0.3 s late, by amounts that vary.
-inline std::chrono::microseconds LateNowAndThen(int n) {
-  return n % 3 == 2 ? -std::chrono::microseconds(n * 7919 % 300000) : std::chrono::microseconds{};
+// Legs of up and down each way, each with a uniform jitter of up to jitter either way, drawn
+// the same in every run.
+inline Legs JitteredLegs(microseconds up, microseconds down, microseconds jitter) {
+  std::minstd_rand draw(20311102);
+  std::uniform_int_distribution<int64_t> vary(-jitter.count(), jitter.count());
+  Legs legs;
+  for (int n = 0; n < 4099; ++n)
+    legs.push_back({up + microseconds(vary(draw)), down + microseconds(vary(draw))});
+  return legs;
 }
-// Runs of 40 passes in a row 0.25 s late, one run in every 360 passes: where a run meets the
-// server's tick, the date names the new second only 0.25 s after it began.
-inline std::chrono::microseconds LateInRuns(int n) {
-  return n / 40 % 9 == 4 ? std::chrono::microseconds(-250000) : std::chrono::microseconds{};
+
+// What the server's date is moved by on pass n: negative, a date served late; positive, a
+// backend whose clock is ahead.
+using DateShift = std::function<microseconds(int n)>;
+
+// Every third pass late by up to 1.4 s, by amounts that vary.
+inline microseconds LateNowAndThen(int n) {
+  return n % 3 == 2 ? -microseconds(int64_t{n} * 7919 % 1400000) : microseconds{};
+}
+// Every pass late by up to 1.4 s, by amounts that vary.
+inline microseconds LateOnEveryPass(int n) {
+  return -microseconds(int64_t{n} * 7919 % 1400000);
 }
 
 // A clock write the loop made.
 struct ScriptedWrite {
   MonotonicTime at;
-  int64_t second;
-  std::chrono::microseconds error;  // the second written minus the server's time then
+  microseconds error;       // the instant written minus the server's true time then
+  microseconds clockError;  // the machine's clock minus the server's, before the write
+  microseconds limitError;  // the middle of the passes' own bounds then, minus the truth
 };
 
-// The calibration loop, one CalibrateOnce after another through its services, against the
-// server above, with a machine clock that takes every write (or, like one without the right,
-// refuses them all).
+// The calibration loop, one CalibrateOnce after another through its services, against a
+// server whose clock runs at the monotonic clock's rate, with a machine clock that takes
+// every write (or, like one without the right, refuses them all). Passes follow one another
+// without pause.
 class ScriptedLoop {
  public:
   // The machine's clock is machineOffset ahead of the server's (negative: behind).
-  ScriptedLoop(UtcTime serverStart, std::chrono::microseconds machineOffset,
-               bool machineTakesWrites = true)
-      : server_(serverStart), machineOffset_(machineOffset), takesWrites_(machineTakesWrites) {}
+  ScriptedLoop(UtcTime serverStart, microseconds machineOffset, bool machineTakesWrites = true)
+      : serverOffset_(serverStart.time_since_epoch() - Micros(now_)),
+        machineOffset_(machineOffset),
+        takesWrites_(machineTakesWrites) {}
 
-  // Passes for total time. roundTrips are used in turn; dateShift(n) moves pass n's date.
-  void Run(std::chrono::microseconds total,
-           const std::vector<std::chrono::microseconds>& roundTrips,
-           const std::function<std::chrono::microseconds(int n)>& dateShift = {}) {
+  // Passes for total time; legs are used in turn, and dateShift(n) moves pass n's date. A
+  // frozen date names the first pass's second on every pass.
+  void Run(microseconds total, const Legs& legs, const DateShift& dateShift = {},
+           bool frozenDate = false) {
     CalibrationServices services{
         [&] {
-          ServerPass pass =
-              server_.Pass(roundTrips[passes_ % roundTrips.size()],
-                           dateShift ? dateShift(passes_) : std::chrono::microseconds{});
-          ++passes_;
-          return TimeQueryOutcome{200, pass.serverSecond, pass.sent, pass.arrived};
+          const Leg& leg = legs[passes_ % legs.size()];
+          UtcTime reading =
+              TimeAt(now_ + leg.up) + (dateShift ? dateShift(passes_) : microseconds{});
+          int64_t second =
+              std::chrono::floor<std::chrono::seconds>(reading).time_since_epoch().count();
+          if (frozenDate && !frozen_) frozen_ = second;
+          ServerPass pass{now_, now_ + leg.up + leg.down, frozen_.value_or(second)};
+          passes_++;
+          history_.push_back(pass);
+          now_ = pass.answered;
+          return TimeQueryOutcome{200, pass.serverSecond, pass.sent, pass.answered};
         },
         [this](ClockInstant instant) {
-          std::chrono::microseconds error = std::chrono::floor<std::chrono::microseconds>(instant) -
-                                            server_.TimeAt(server_.Now());
-          int64_t second =
-              std::chrono::floor<std::chrono::seconds>(instant).time_since_epoch().count();
-          writes_.push_back({server_.Now(), second, error});
+          microseconds error = std::chrono::floor<microseconds>(instant) - TimeAt(now_);
+          writes_.push_back({now_, error, machineOffset_, LimitError()});
           if (takesWrites_) machineOffset_ = error;
           return takesWrites_;
         },
         [this] {
-          return std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-              server_.TimeAt(server_.Now()) + machineOffset_);
+          return std::chrono::time_point_cast<std::chrono::system_clock::duration>(TimeAt(now_) +
+                                                                                   machineOffset_);
         },
-        [](std::chrono::milliseconds) {}};  // every pass here gets a response
-    MonotonicTime end = server_.Now() + total;
-    while (server_.Now() < end)
+        [this] { return now_; }, [](std::chrono::milliseconds) {}};
+    MonotonicTime end = now_ + total;
+    while (now_ < end)
       CalibrateOnce(services, rule_);
   }
 
   // Someone else sets the machine's clock by amount.
-  void MoveMachineClock(std::chrono::microseconds amount) { machineOffset_ += amount; }
+  void MoveMachineClock(microseconds amount) { machineOffset_ += amount; }
 
-  std::chrono::microseconds MachineOffset() const { return machineOffset_; }
+  microseconds MachineOffset() const { return machineOffset_; }
   const std::vector<ScriptedWrite>& Writes() const { return writes_; }
   int Passes() const { return passes_; }
-  const ScriptedServer& Server() const { return server_; }
 
  private:
-  ScriptedServer server_;
-  ClockWriteRule rule_;
-  std::chrono::microseconds machineOffset_;
+  static microseconds Micros(MonotonicTime instant) {
+    return std::chrono::floor<microseconds>(instant.time_since_epoch());
+  }
+
+  UtcTime TimeAt(MonotonicTime instant) const { return UtcTime(Micros(instant) + serverOffset_); }
+
+  // The best a client could do from the same passes: the middle of the intersection of the
+  // bounds of the passes kept, minus the server's true offset.
+  microseconds LimitError() const {
+    microseconds low = microseconds::min(), high = microseconds::max();
+    for (const ServerPass& pass : history_) {
+      if (now_ - pass.answered > kBoundsSpan) continue;
+      microseconds second = std::chrono::seconds(pass.serverSecond);
+      low = std::max(low, second - Micros(pass.answered));
+      high = std::min(high, second + std::chrono::seconds(1) - Micros(pass.sent));
+    }
+    return low + (high - low) / 2 - serverOffset_;
+  }
+
+  MonotonicTime now_{std::chrono::hours(1)};
+  microseconds serverOffset_;  // the server's clock minus the monotonic clock
+  microseconds machineOffset_;
   bool takesWrites_;
+  ClockWriteRule rule_;
+  std::vector<ServerPass> history_;
+  std::optional<int64_t> frozen_;
   std::vector<ScriptedWrite> writes_;
   int passes_ = 0;
 };
