@@ -6,12 +6,6 @@
 #include "web/extraction.h"
 #include "web/web_request.h"
 
-namespace {
-
-constexpr int kHeadMethod = 2;
-
-}  // namespace
-
 DateTime FetchNetworkTime(const HeadRequest& request, const Text* url, TimeQueryOutcome* outcome) {
   Text headers;
   int status = request(url ? *url : kDefaultTimeUrl, headers);
