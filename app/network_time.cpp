@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kHeadMethod = 2;
-
 // The Date: header's value; exact, case-sensitive markers, so the blank after the colon
 // stays in the text.
 Text DateText(const Text& headers) {

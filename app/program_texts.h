@@ -2,8 +2,10 @@
 // from this file too (tests/e2e/program_texts.py), so each text is written once.
 #pragma once
 
-// Captions both boxes and names the instance marker.
-inline constexpr char kProgramTitle[] = "Kestrival";
+#include "base/program_name.h"
+
+// Captions both boxes and names the instance marker: the program's name.
+inline constexpr const char* kProgramTitle = kProgramName;
 // "程序已运行": the program is already running.
 inline constexpr char kAlreadyRunningText[] = "\xB3\xCC\xD0\xF2\xD2\xD1\xD4\xCB\xD0\xD0";
 // "对不起,该进程已打开!": sorry, this process is already open. The instance guard's message

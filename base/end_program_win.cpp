@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/end_program.h"
+#include "base/program_name.h"
 
 namespace {
 
@@ -26,6 +27,6 @@ void ReportFaultAndExit(const std::string& report) {
   std::fflush(stderr);
   // The report is ASCII, so the ANSI call reads right on any code page.
   if (IsGuiProgram())
-    MessageBoxA(nullptr, report.c_str(), "Kestrival", MB_ICONERROR | MB_TASKMODAL);
+    MessageBoxA(nullptr, report.c_str(), kProgramName, MB_ICONERROR | MB_TASKMODAL);
   EndProgram(-1);
 }

@@ -5,15 +5,16 @@
 #include <string>
 
 #include "base/end_program.h"
+#include "base/program_name.h"
 
 enum class Fault { kPastCount = 1, kBelowOne = 4 };
 
 [[noreturn]] inline void FaultStop(Fault fault, long long position, long long count) {
   const char* meaning =
       fault == Fault::kBelowOne ? "element position below 1" : "element position past the count";
-  ReportFaultAndExit("Kestrival fault " + std::to_string(static_cast<int>(fault)) + ": " + meaning +
-                     " (position " + std::to_string(position) + ", count " + std::to_string(count) +
-                     ")");
+  ReportFaultAndExit(std::string(kProgramName) + " fault " +
+                     std::to_string(static_cast<int>(fault)) + ": " + meaning + " (position " +
+                     std::to_string(position) + ", count " + std::to_string(count) + ")");
 }
 
 // Checks a 1-based position against a count; stops the program when it is outside.

@@ -31,7 +31,7 @@ void WebRequestHead(benchmark::State& state) {
   Text url(Server().Url());
   for (auto _ : state) {
     Text headers;
-    benchmark::DoNotOptimize(WebRequest(url, {.method = 2, .responseHeaders = &headers}));
+    benchmark::DoNotOptimize(WebRequest(url, {.method = kHeadMethod, .responseHeaders = &headers}));
     if (headers.empty()) state.SkipWithError("no response");
   }
 }

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < passes; ++i) {
       Text headers;
       int status = 0;
-      WebRequest(url, {.method = 2, .responseHeaders = &headers, .statusCode = &status});
+      WebRequest(url, {.method = kHeadMethod, .responseHeaders = &headers, .statusCode = &status});
       if (status == 200) ++answered;
     }
     const double wall =

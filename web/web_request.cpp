@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 #include "base/bytes_ops.h"
 #include "base/text_ops.h"
@@ -16,9 +17,10 @@ namespace {
 
 constexpr int kDefaultTimeoutMs = 15000;
 
+// Indexed by the method constants of web_request.h.
 const char* const kMethods[] = {"GET",     "POST",   "HEAD",  "PUT",
                                 "OPTIONS", "DELETE", "TRACE", "CONNECT"};
-constexpr int kPost = 1;
+static_assert(std::size(kMethods) == kConnectMethod + 1);
 
 // The time-out in milliseconds for a positive number of seconds, held to the largest
 // count the object takes rather than overflowing.
@@ -43,7 +45,7 @@ void CompleteHeaders(Text& block, const Text& url, int method) {
   for (const Row& row : rows) {
     if (FindText(block, row.search, 1, true) == -1) block += row.addition;
   }
-  if (method == kPost && FindText(block, "Content-Type:", 1, true) == -1) {
+  if (method == kPostMethod && FindText(block, "Content-Type:", 1, true) == -1) {
     block += "\r\nContent-Type: application/x-www-form-urlencoded";
   }
 }
@@ -97,7 +99,8 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
 
   // Entered here and left on every return below, the early one included.
   const ComApartment apartment;
-  const int method = options.method < 0 || options.method > 7 ? 0 : options.method;
+  const int method =
+      options.method < kGetMethod || options.method > kConnectMethod ? kGetMethod : options.method;
 
   RequestObject object = options.requestObject ? *options.requestObject : CreateRequestObject();
   if (!options.requestObject && !object.HasInstance()) return {};

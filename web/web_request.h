@@ -10,11 +10,21 @@
 #include "base/text.h"
 #include "web/request_object.h"
 
+// The request methods, by their numbers in WebRequestOptions::method.
+inline constexpr int kGetMethod = 0;
+inline constexpr int kPostMethod = 1;
+inline constexpr int kHeadMethod = 2;
+inline constexpr int kPutMethod = 3;
+inline constexpr int kOptionsMethod = 4;
+inline constexpr int kDeleteMethod = 5;
+inline constexpr int kTraceMethod = 6;
+inline constexpr int kConnectMethod = 7;
+
 // The optional parameters. A pointer names a caller's variable (null: not given); read ones
 // are never changed, the others are written in place.
 struct WebRequestOptions {
-  // 0 GET, 1 POST, 2 HEAD, 3 PUT, 4 OPTIONS, 5 DELETE, 6 TRACE, 7 CONNECT; others GET.
-  int method = 0;
+  // One of the method constants above; any other number sends GET.
+  int method = kGetMethod;
   const Text* bodyText = nullptr;
   // Sent as the Cookie header, "Cookie:" removed from it first; left holding the merged cookies.
   Text* sentCookies = nullptr;

@@ -228,7 +228,7 @@ TEST(WebRequestLinux, PassesAskTheResolverOnce) {
     for (int i = 0; i < kPasses; ++i) {
       Text headers;
       int status = 0;
-      WebRequest(url, {.method = 2, .responseHeaders = &headers, .statusCode = &status});
+      WebRequest(url, {.method = kHeadMethod, .responseHeaders = &headers, .statusCode = &status});
       statuses += std::to_string(status) + " ";
     }
     return statuses;
@@ -247,7 +247,7 @@ TEST(WebRequestLinux, BackToBackPassesShareOneKeptConnection) {
   TestHttpServer server({.connectionUse = ConnectionUse::kKeepOpen});
   for (int i = 0; i < 10; ++i) {
     int status = 0;
-    WebRequest(Text(server.Url()), {.method = 2, .statusCode = &status});
+    WebRequest(Text(server.Url()), {.method = kHeadMethod, .statusCode = &status});
     EXPECT_EQ(status, 200);
   }
   EXPECT_EQ(server.Requests().size(), 10u);
@@ -263,7 +263,7 @@ TEST(WebRequestLinux, EveryPassAnsweredWhateverTheServerDoesWithConnections) {
     TestHttpServer server({.connectionUse = use});
     for (int i = 0; i < 10; ++i) {
       int status = 0;
-      WebRequest(Text(server.Url()), {.method = 2, .statusCode = &status});
+      WebRequest(Text(server.Url()), {.method = kHeadMethod, .statusCode = &status});
       EXPECT_EQ(status, 200);
     }
     EXPECT_EQ(server.Requests().size(), 10u);

@@ -46,8 +46,9 @@ TEST(WebRequestCalls, TimeQueryCallMakesTheseOperationsInOrder) {
   r.instance->headers = "Date: Tue, 09 Dec 2025 06:51:00 GMT\r\n";
   r.instance->status = 200;
   Text headers;
-  Bytes body = WebRequest("http://time.example/",
-                          {.method = 2, .responseHeaders = &headers, .requestObject = &r.object});
+  Bytes body =
+      WebRequest("http://time.example/",
+                 {.method = kHeadMethod, .responseHeaders = &headers, .requestObject = &r.object});
 
   std::vector<std::string> want = {
       "SetTimeouts(15000, 15000, 15000, 15000)", "Open(HEAD, http://time.example/, false)",
@@ -95,7 +96,7 @@ TEST(WebRequestCalls, EveryOptionInItsPlace) {
   Text cookies = "Cookie: a=1", block = "X-A: 1", proxy = "127.0.0.1:3128", user = "u",
        password = "p", bodyText = "unsent";
   Bytes bodyBytes(std::string_view("raw"));
-  WebRequest("http://x/", {.method = 3,
+  WebRequest("http://x/", {.method = kPutMethod,
                            .bodyText = &bodyText,
                            .sentCookies = &cookies,
                            .requestHeaders = &block,
@@ -182,13 +183,13 @@ TEST(WebRequestCalls, HeaderBlockCompletedAndNormalised) {
     Text wantBlock;
     std::vector<std::string> wantHeaderCalls;
   } cases[] = {
-      {"customary headers, not normalised", "", 0, true, false,
+      {"customary headers, not normalised", "", kGetMethod, true, false,
        Text("\r\nAccept: */*\r\nReferer: http://x/\r\nAccept-Language: zh-cn\r\nUser-Agent: ") +
            kUserAgent,
        CustomaryHeaderCalls("http://x/")},
       {"accept: inside a value suppresses Accept",
        "X-Note: accept: this",
-       0,
+       kGetMethod,
        true,
        true,
        Text(
@@ -199,7 +200,7 @@ TEST(WebRequestCalls, HeaderBlockCompletedAndNormalised) {
         std::string("SetRequestHeader(User-Agent, ") + kUserAgent + ")"}},
       {"POST adds Content-Type",
        "Accept: a\r\nReferer: r\r\nAccept-Language: l\r\nUser-Agent: u",
-       1,
+       kPostMethod,
        true,
        true,
        "Accept: a\r\nReferer: r\r\nAccept-Language: l\r\nUser-Agent: u\r\nContent-Type: "
@@ -209,33 +210,33 @@ TEST(WebRequestCalls, HeaderBlockCompletedAndNormalised) {
         "SetRequestHeader(Content-Type, application/x-www-form-urlencoded)"}},
       {"single keep-alive line sent whole",
        "Connection: keep-alive",
-       0,
+       kGetMethod,
        false,
        false,
        "Connection: keep-alive",
        {"SetRequestHeader(Connection, keep-alive)"}},
       {"keep-alive line skipped among others",
        "Connection: keep-alive\r\nX-A: 1",
-       0,
+       kGetMethod,
        false,
        false,
        "Connection: keep-alive\r\nX-A: 1",
        {"SetRequestHeader(X-A, 1)"}},
       {"Keep-Alive in capitals is sent",
        "Connection: Keep-Alive\r\nX-A: 1",
-       0,
+       kGetMethod,
        false,
        false,
        "Connection: Keep-Alive\r\nX-A: 1",
        {"SetRequestHeader(Connection, Keep-Alive)", "SetRequestHeader(X-A, 1)"}},
       {"line without colon sent with empty name",
        "junk\r\nX-A: 1",
-       0,
+       kGetMethod,
        false,
        false,
        "junk\r\nX-A: 1",
        {"SetRequestHeader(, )", "SetRequestHeader(X-A, 1)"}},
-      {"empty block sends nothing", "", 0, false, true, "", {}},
+      {"empty block sends nothing", "", kGetMethod, false, true, "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,7 +306,7 @@ TEST_F(WebRequestWire, TimeQueryCallSendsHeadWithTheFourCustomaryHeaders) {
   server.Answer("/", {.headers = {"Date: Tue, 09 Dec 2025 06:51:00 GMT", "Server: loopback"}});
   Text url(server.Url());
   Text headers;
-  Bytes body = WebRequest(url, {.method = 2, .responseHeaders = &headers});
+  Bytes body = WebRequest(url, {.method = kHeadMethod, .responseHeaders = &headers});
 
   EXPECT_EQ(body, Bytes());
   EXPECT_THAT(headers.str(),
@@ -326,9 +327,17 @@ TEST_F(WebRequestWire, MethodTableAndContentType) {
   struct Case {
     int method;
     const char* want;
-  } cases[] = {{-1, "GET"},    {0, "GET"},     {1, "POST"},   {2, "HEAD"},
-               {3, "PUT"},     {4, "OPTIONS"}, {5, "DELETE"}, {6, "TRACE"},
-               {7, "CONNECT"}, {8, "GET"},     {100, "GET"}};
+  } cases[] = {{-1, "GET"},
+               {kGetMethod, "GET"},
+               {kPostMethod, "POST"},
+               {kHeadMethod, "HEAD"},
+               {kPutMethod, "PUT"},
+               {kOptionsMethod, "OPTIONS"},
+               {kDeleteMethod, "DELETE"},
+               {kTraceMethod, "TRACE"},
+               {kConnectMethod, "CONNECT"},
+               {8, "GET"},
+               {100, "GET"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
     TestHttpServer s;
@@ -337,8 +346,8 @@ TEST_F(WebRequestWire, MethodTableAndContentType) {
     EXPECT_EQ(status, 200);
     RecordedRequest request = Only(s);
     EXPECT_EQ(request.method, c.want);
-    EXPECT_EQ(request.HasHeader("Content-Type"), c.method == 1);
-    if (c.method == 1) {
+    EXPECT_EQ(request.HasHeader("Content-Type"), c.method == kPostMethod);
+    if (c.method == kPostMethod) {
       EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
     }
   }
@@ -440,7 +449,7 @@ TEST_F(WebRequestWire, BodyBytesWinOverBodyText) {
   };
   for (const Case& c : cases) {
     TestHttpServer s;
-    WebRequest(Text(s.Url()), {.method = 1, .bodyText = &c.text, .bodyBytes = &c.bytes});
+    WebRequest(Text(s.Url()), {.method = kPostMethod, .bodyText = &c.text, .bodyBytes = &c.bytes});
     EXPECT_EQ(Only(s).body, c.want);
   }
 }

@@ -1,9 +1,11 @@
 """The single-instance guard with real processes: the guard probe and the kestrival program,
 natively (boxes on a pseudo-terminal) or the Windows build under Wine (boxes on a virtual
 display, read from Wine's message box trace and answered with xdotool). The whole test runs
-in a network namespace with loopback alone; natively, kestrival runs with the clock calls
-made to fail and is stopped with SIGKILL to its process group; under Wine, which refuses the
-clock, nothing holds the right to set it.
+in a network namespace with loopback alone; natively, with a /run of its own, so that its
+markers (the program's own name among them) are not the machine's, and kestrival runs with
+the clock calls made to fail and is stopped with SIGKILL to its process group; under Wine,
+whose markers live in the test's own prefix and which refuses the clock, nothing holds the
+right to set it.
 
 usage: guard_probe_test.py GUARD-PROBE KESTRIVAL [WINE-RUN ARCH PREFIX]"""
 
@@ -200,5 +202,5 @@ def run_in_pty(argv, keys=None):
 if __name__ == "__main__":
     # Natively kestrival needs the right to set the clock to start at all; the Windows
     # build runs without it.
-    isolate(no_clock_right=WINDOWS)
+    isolate(no_clock_right=WINDOWS, own_markers=not WINDOWS)
     unittest.main(argv=sys.argv[:1])

@@ -14,7 +14,7 @@ import uuid
 from program_texts import TIME_HOST
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-MARKERS = "/run/kestrival"
+OWN_MARKERS = os.path.join(HERE, "..", "support", "own_markers")
 
 
 class Netns:
@@ -22,9 +22,11 @@ class Netns:
         self.name = "kestrival-" + uuid.uuid4().hex[:12]
         self.hosts_dir = "/etc/netns/" + self.name
         # The program's instance markers live in /run/kestrival, one directory for the whole
-        # machine; in the namespace a directory of the test's own stands in for it, so that a
-        # copy running elsewhere on the machine (another test run, a real one) is not seen.
-        self.markers = tempfile.mkdtemp(prefix="kestrival-markers-")
+        # machine; in the namespace a directory of the test's own stands in for /run, shared
+        # by every command run there, so that a copy running elsewhere on the machine
+        # (another test run, a real one) is not seen and the machine's /run is left alone.
+        self.run_dir = tempfile.mkdtemp(prefix="kestrival-run-")
+        os.chmod(self.run_dir, 0o755)
         self.server = None
         subprocess.run(["ip", "netns", "add", self.name], check=True)
         try:
@@ -47,14 +49,10 @@ class Netns:
                 pass
         subprocess.run(["ip", "netns", "del", self.name], check=False)
         shutil.rmtree(self.hosts_dir, ignore_errors=True)
-        shutil.rmtree(self.markers, ignore_errors=True)
+        shutil.rmtree(self.run_dir, ignore_errors=True)
 
     def command(self, argv):
-        # ip netns exec gives each command a mount namespace of its own, whose mounts do not
-        # reach the host's.
-        os.makedirs(MARKERS, mode=0o700, exist_ok=True)
-        return (["ip", "netns", "exec", self.name, "sh", "-c",
-                 'mount --bind "$0" ' + MARKERS + ' && exec "$@"', self.markers] + list(argv))
+        return ["ip", "netns", "exec", self.name, OWN_MARKERS, "--in", self.run_dir] + list(argv)
 
     def start_server(self, log, offset):
         """The fake time server on port 80, its Date header offset seconds off the clock;

@@ -1,6 +1,7 @@
 """What the program shows and sends, as the end-to-end tests expect to see it, read from the
-one place each is defined in the sources: the texts (GBK bytes in C escapes) and the default
-URL from app/, the customary request headers from the web request routine's table."""
+one place each is defined in the sources: the program's name from base/, the texts (GBK bytes
+in C escapes) and the default URL from app/, the customary request headers from the web
+request routine's table."""
 
 import os
 import re
@@ -75,7 +76,7 @@ def customary_headers(url):
     return headers
 
 
-TITLE = defined_text("kProgramTitle")
+TITLE = defined_text("kProgramName", "base")  # the program's title is its name
 PROMPT = defined_text("kStartPromptText")
 RUNNING = defined_text("kAlreadyRunningText")
 GUARD_DEFAULT = defined_text("kGuardDefaultText")

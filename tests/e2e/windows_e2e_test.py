@@ -1,7 +1,9 @@
 """The Windows program as a user runs it: under Wine on a virtual display, its boxes found
 and answered with xdotool, inside a network namespace whose hosts file points the default
-time URL at the fake time server. Wine refuses SetLocalTime; the right to set the clock is
-dropped besides (strace would slow Wine past use), should Wine ever try.
+time URL at the fake time server. The calibration writes the clock with SetSystemTime, which
+Wine refuses more than 0.5 s from the clock but takes silently closer to it (SetLocalTime,
+which Wine refuses, is left only behind SetCurrentTime): the right to set the clock is
+dropped (strace would slow Wine past use), so no write can reach the machine's clock.
 
 usage: windows_e2e_test.py KESTRIVAL.exe WINE-RUN win32|win64 PREFIX"""
 

@@ -2,7 +2,9 @@
 set the real clock: a program that could set it runs under `guarded` (the clock calls traced
 and made to fail) or without the right to set it, and is stopped with SIGKILL to its whole
 process group, never with a SIGTERM to strace, which would detach and let it run on
-untraced. A test that needs no network runs in a namespace with none (`isolated`)."""
+untraced. A test that needs no network runs in a namespace with none (`isolated`). A test
+that runs the Linux program or its instance markers gives them a /run of its own
+(`own_markers`), never the machine's."""
 
 import os
 import re
@@ -12,6 +14,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 GUARDED = os.path.join(HERE, "guarded")
 ISOLATED = os.path.join(HERE, "isolated")
+OWN_MARKERS = os.path.join(HERE, "own_markers")
 CLOCK_CALL = re.compile(r"\b(clock_settime|settimeofday|clock_adjtime|adjtimex)\(")
 
 
@@ -21,13 +24,17 @@ def guarded(argv, trace=None, also=""):
     return [GUARDED] + options + list(argv)
 
 
-def isolate(no_clock_right=False):
+def isolate(no_clock_right=False, own_markers=False):
     """Runs this test script again in a network namespace with loopback alone (and without
-    the right to set the clock), unless it already runs so."""
+    the right to set the clock, and with a /run of its own for the Linux program's instance
+    markers), unless it already runs so."""
     if os.environ.get("KESTRIVAL_ISOLATED"):
         return
-    options = ["--no-clock-right"] if no_clock_right else []
-    os.execv(ISOLATED, [ISOLATED] + options + [sys.executable] + sys.argv)
+    argv = [ISOLATED] + (["--no-clock-right"] if no_clock_right else [])
+    argv += [sys.executable] + sys.argv
+    if own_markers:
+        argv = [OWN_MARKERS] + argv
+    os.execv(argv[0], argv)
 
 
 def stop_group(pid):

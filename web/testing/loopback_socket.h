@@ -1,4 +1,4 @@
-// The few TCP operations a loopback test server needs, on 127.0.0.1 only.
+// The few socket operations loopback test servers and their helpers need, on 127.0.0.1 only.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,12 @@
 using SocketHandle = std::intptr_t;
 constexpr SocketHandle kNoSocket = -1;
 
-// A listening socket on 127.0.0.1 and a port the system picks (written to port).
+// A listening TCP socket on 127.0.0.1 and a port the system picks (written to port).
 SocketHandle ListenLoopback(int& port);
+// A TCP connection to port on 127.0.0.1, or kNoSocket when none is made.
+SocketHandle ConnectLoopback(int port);
+// Whether a socket holds UDP port on 127.0.0.1 now.
+bool LoopbackUdpPortTaken(int port);
 // The next connection, or kNoSocket when none arrives within timeoutMs.
 SocketHandle AcceptWithin(SocketHandle listener, int timeoutMs);
 // Whether bytes (or the peer's end) arrive within timeoutMs.

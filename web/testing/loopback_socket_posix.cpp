@@ -7,12 +7,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-SocketHandle ListenLoopback(int& port) {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return kNoSocket;
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+sockaddr_in LoopbackAddress(int port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  return address;
+}
+
+}  // namespace
+
+SocketHandle ListenLoopback(int& port) {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return kNoSocket;
+  sockaddr_in address = LoopbackAddress(0);
   socklen_t length = sizeof address;
   if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 64) != 0 ||
       getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -21,6 +34,27 @@ SocketHandle ListenLoopback(int& port) {
   }
   port = ntohs(address.sin_port);
   return s;
+}
+
+SocketHandle ConnectLoopback(int port) {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return kNoSocket;
+  sockaddr_in address = LoopbackAddress(port);
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(s);
+    return kNoSocket;
+  }
+  return s;
+}
+
+bool LoopbackUdpPortTaken(int port) {
+  int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  sockaddr_in address = LoopbackAddress(port);
+  bool taken =
+      bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+  close(s);
+  return taken;
 }
 
 bool ReadableWithin(SocketHandle s, int timeoutMs) {

@@ -3,6 +3,8 @@
 
 #include <winsock2.h>
 
+#include <cstdint>
+
 namespace {
 
 bool Started() {
@@ -13,15 +15,21 @@ bool Started() {
   return started;
 }
 
+sockaddr_in LoopbackAddress(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  return address;
+}
+
 }  // namespace
 
 SocketHandle ListenLoopback(int& port) {
   if (!Started()) return kNoSocket;
   SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return kNoSocket;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in address = LoopbackAddress(0);
   int length = sizeof address;
   if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 64) != 0 ||
       getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -30,6 +38,29 @@ SocketHandle ListenLoopback(int& port) {
   }
   port = ntohs(address.sin_port);
   return static_cast<SocketHandle>(s);
+}
+
+SocketHandle ConnectLoopback(int port) {
+  if (!Started()) return kNoSocket;
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) return kNoSocket;
+  sockaddr_in address = LoopbackAddress(port);
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    closesocket(s);
+    return kNoSocket;
+  }
+  return static_cast<SocketHandle>(s);
+}
+
+bool LoopbackUdpPortTaken(int port) {
+  if (!Started()) return false;
+  SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+  if (s == INVALID_SOCKET) return false;
+  sockaddr_in address = LoopbackAddress(port);
+  bool taken = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+               WSAGetLastError() == WSAEADDRINUSE;
+  closesocket(s);
+  return taken;
 }
 
 bool ReadableWithin(SocketHandle s, int timeoutMs) {

@@ -1,9 +1,7 @@
 #include "web/testing/resolver_namespace.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <net/if.h>
-#include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -20,9 +18,12 @@
 #include <sstream>
 #include <thread>
 
+#include "web/testing/loopback_socket.h"
+
 namespace {
 
 constexpr char kDnsmasq[] = "/usr/sbin/dnsmasq";
+constexpr int kDnsPort = 53;
 
 std::string Failure(const std::string& what) {
   return what + ": " + std::strerror(errno);
@@ -40,23 +41,11 @@ bool LoopbackUp() {
   return up;
 }
 
-// Whether something holds UDP port 53 on 127.0.0.1 (dnsmasq, once it is ready for queries).
-bool DnsPortTaken() {
-  int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(53);
-  bool taken =
-      bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
-  close(s);
-  return taken;
-}
-
 pid_t StartDnsmasq(const std::string& log) {
   const std::string address = std::string("--address=/") + kTestDomain + "/127.0.0.1";
   const std::string local = std::string("--local=/") + kTestDomain + "/";
   const std::string logFacility = "--log-facility=" + log;
+  const std::string port = "--port=" + std::to_string(kDnsPort);
   pid_t child = fork();
   if (child == 0) {
     int null = open("/dev/null", O_RDWR);
@@ -66,7 +55,7 @@ pid_t StartDnsmasq(const std::string& log) {
     // The domain is local, so a name with no IPv6 address gets an empty answer for AAAA
     // rather than a refusal; there is no server behind this one.
     execl(kDnsmasq, "dnsmasq", "--keep-in-foreground", "--conf-file=/dev/null", "--no-resolv",
-          "--no-hosts", "--listen-address=127.0.0.1", "--bind-interfaces", "--port=53",
+          "--no-hosts", "--listen-address=127.0.0.1", "--bind-interfaces", port.c_str(),
           address.c_str(), local.c_str(), "--log-queries", logFacility.c_str(), "--user=root",
           "--pid-file", static_cast<char*>(nullptr));
     _exit(127);
@@ -110,7 +99,8 @@ ResolverRun RunInNamespace(const std::function<std::string()>& body) {
   } else {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool ready = false;
-    while (!(ready = DnsPortTaken()) && std::chrono::steady_clock::now() < until &&
+    // dnsmasq is ready for queries once it holds the DNS port.
+    while (!(ready = LoopbackUdpPortTaken(kDnsPort)) && std::chrono::steady_clock::now() < until &&
            waitpid(dnsmasq, nullptr, WNOHANG) == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -1,12 +1,9 @@
 #include "web/testing/squid_proxy.h"
 
-#include <arpa/inet.h>
 #include <crypt.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,38 +15,19 @@
 #include <memory>
 #include <thread>
 
+#include "web/testing/loopback_socket.h"
+
 namespace {
 
 constexpr char kSquid[] = "/usr/sbin/squid";
 constexpr char kBasicAuthHelper[] = "/usr/lib/squid/basic_ncsa_auth";
 
-int ConnectLoopback(int port) {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return -1;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(s);
-    return -1;
-  }
-  return s;
-}
-
-// A port on 127.0.0.1 that nothing listens on at this moment.
+// A port on 127.0.0.1 that nothing listens on at this moment; 0 when none could be had.
 int FreePort() {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
   int port = 0;
-  if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  if (s >= 0) close(s);
+  SocketHandle s = ListenLoopback(port);
+  if (s == kNoSocket) return 0;
+  CloseSocket(s);
   return port;
 }
 
@@ -131,8 +109,8 @@ bool SquidProxy::Start(const std::optional<ProxyAccount>& account) {
   process_ = child;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < until) {
-    if (int s = ConnectLoopback(port_); s >= 0) {
-      close(s);
+    if (SocketHandle s = ConnectLoopback(port_); s != kNoSocket) {
+      CloseSocket(s);
       return true;
     }
     if (waitpid(child, nullptr, WNOHANG) == child) {
