@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/text_ops.h"
+#include "web/com_apartment.h"
 
 namespace {
 
@@ -305,3 +306,8 @@ void CurlRequest::Exchange(const std::string& body) {
 RequestObject CreateRequestObject() {
   return RequestObject(std::make_shared<CurlRequest>());
 }
+
+// The libcurl object lives in no COM apartment: the scope a caller holds around it enters
+// nothing.
+ComApartment::ComApartment() = default;
+ComApartment::~ComApartment() = default;
