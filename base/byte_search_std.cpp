@@ -1,5 +1,4 @@
-// Standard-library backend of byte_search.h, for a C library without memmem: only
-// std::string_view's search; no platform call.
+// Standard-library backend of byte_search.h, for a C library without memmem: no platform call.
 #include "base/byte_search.h"
 
 // The Windows C runtime has no memmem; the library's search scans with memchr.

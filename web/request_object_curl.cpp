@@ -1,3 +1,4 @@
+// libcurl backend of request_object.h and com_apartment.h: libcurl alone; nothing portable.
 // The request object over libcurl. The settings are kept until Send, which makes the whole
 // exchange on a fresh easy handle, so that no header, cookie, proxy or time-out of one request
 // reaches the next. What the handles share is the process's one DNS cache and connection pool,
