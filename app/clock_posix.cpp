@@ -1,3 +1,4 @@
+// POSIX backend of clock.h's writes: only clock_settime and mktime; when to write is portable.
 // The clock through clock_settime, local time through the C library's zone rules (TZ or
 // /etc/localtime).
 #include <time.h>

@@ -1,3 +1,4 @@
+// Linux backend of clock_right.h: only the capget check of CAP_SYS_TIME and the refusal.
 // On Linux the clock needs CAP_SYS_TIME in the effective set (root has it unless it was
 // dropped).
 #include <linux/capability.h>

@@ -1,3 +1,4 @@
+// Windows backend of clock.h's writes: only SetLocalTime, SetSystemTime; when to write is portable.
 // The clock through SetLocalTime for local fields, and through SetSystemTime for an instant:
 // SetLocalTime converts with the daylight-saving bias in force before the write, and in a
 // fold the local fields name two instants, so an instant goes to the clock as UTC fields.

@@ -1,3 +1,4 @@
+// Linux backend of instance_marker.h: only the flock marker under /run; the guard is portable.
 // The marker is an exclusive flock on a file in /run/kestrival, named by the SHA-256 of the
 // marker's name so that any byte sequence names one. The directory is root's and closed to
 // everyone else, so no other user can open, let alone lock, a marker; /run is one file

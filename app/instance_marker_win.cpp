@@ -1,3 +1,4 @@
+// Windows backend of instance_marker.h: only OpenEventA and CreateEventA; the guard is portable.
 #include <windows.h>
 
 #include "app/instance_marker.h"

@@ -1,4 +1,6 @@
-// The fastest exact byte search the platform's C library offers.
+// The fastest exact byte search at hand: the C library's memmem where it has one
+// (byte_search_memmem.cpp), the C++ library's search where it has none, as in the Windows C
+// runtime (byte_search_std.cpp).
 #pragma once
 
 #include <cstddef>

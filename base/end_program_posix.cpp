@@ -1,3 +1,4 @@
+// POSIX backend of end_program.h: only _exit and the C streams, which any POSIX system has.
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Windows backend of end_program.h: only ExitProcess and the GUI program's fault box.
 #include <windows.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// POSIX backend of message_box.h: only /dev/tty, termios and poll, which any POSIX system has.
 // The box as a dialog on the controlling terminal: the title, the text, then the buttons,
 // each answered by its letter; Enter takes the first button and Escape the Cancel button
 // (or OK when it is the only one), as on the Windows box.

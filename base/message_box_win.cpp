@@ -1,3 +1,4 @@
+// Windows backend of message_box.h: only MessageBoxW and the mapping of its answers.
 #include <windows.h>
 
 #include "base/message_box.h"

@@ -1,3 +1,4 @@
+// POSIX backend of terminal_text.h: only iconv and the POSIX locale calls; nothing Linux-only.
 // Through iconv, with the code set that the environment's locale names.
 #include <iconv.h>
 #include <langinfo.h>

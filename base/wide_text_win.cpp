@@ -1,3 +1,4 @@
+// Windows backend of wide_text.h: only the code page conversion calls; nothing portable.
 // Through MultiByteToWideChar and WideCharToMultiByte.
 #include <windows.h>
 

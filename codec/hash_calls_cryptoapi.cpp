@@ -1,3 +1,4 @@
+// CryptoAPI backend of hash_calls.h: only advapi32's Crypt* calls; the call order is portable.
 #include <windows.h>
 
 #include <wincrypt.h>

@@ -1,3 +1,4 @@
+// OpenSSL backend of hash_calls.h: only EVP digests in CryptoAPI's shape; the order is portable.
 #include <openssl/evp.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// libcurl backend of ConvertHttpDate (http_date.h): only curl_getdate; the check is portable.
 // HTTP dates through curl's date parser, which gives seconds since 1970 in UTC.
 #include <curl/curl.h>
 

@@ -1,3 +1,4 @@
+// WinINet backend of ConvertHttpDate (http_date.h): only InternetTimeToSystemTimeA.
 // HTTP dates through wininet's InternetTimeToSystemTimeA, looked up by name at first use.
 // The conversion reports success on any text, filling what it cannot read from the current
 // time, so its flag is dropped; the calibration trusts a date only where the portable HTTP

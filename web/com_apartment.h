@@ -1,6 +1,8 @@
 // The COM apartment a request object lives in, held for a scope: a single-threaded apartment
 // entered on the calling thread on construction and left on destruction, so that each use of
-// the object is bracketed by exactly one entry and one exit, on every path out.
+// the object is bracketed by exactly one entry and one exit, on every path out. On Windows it
+// sits on COM (com_apartment_win.cpp); the libcurl request object lives in no apartment, so
+// its backend (request_object_curl.cpp) defines an apartment that enters nothing.
 #pragma once
 
 class ComApartment {
@@ -13,6 +15,6 @@ class ComApartment {
  private:
   // Whether the entry counted and must be undone: a thread already in a multithreaded
   // apartment refuses the entry, and leaving would then end that apartment under its owner.
-  // The null backend has nothing to enter.
+  // The libcurl backend has nothing to enter.
   [[maybe_unused]] bool entered_ = false;
 };

@@ -1,3 +1,4 @@
+// Windows backend of com_apartment.h: only CoInitialize and CoUninitialize.
 // The apartment over CoInitialize and CoUninitialize. S_OK and S_FALSE (already in a
 // single-threaded apartment) both count the thread in once more and are balanced on leaving;
 // RPC_E_CHANGED_MODE (a multithreaded apartment) counts nothing and is left alone.

@@ -1,3 +1,4 @@
+// WinHTTP backend of request_object.h: only the automation object's calls; nothing portable.
 // The request object of Windows, "WinHttp.WinHttpRequest.5.1", driven by name through its
 // automation interface. Texts cross as wide strings converted from and to the ANSI code page.
 #include "web/request_object.h"

@@ -1,3 +1,4 @@
+// Fake backend of instance_marker.h for the guard's tests: answers as set, records; no system call.
 #include "app/testing/instance_marker_fake.h"
 
 MarkerFake& TheMarkerFake() {

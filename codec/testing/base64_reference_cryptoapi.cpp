@@ -1,3 +1,4 @@
+// CryptoAPI backend of base64_reference.h, tests only: only CryptBinaryToStringA.
 #include "codec/testing/base64_reference.h"
 
 #include <windows.h>

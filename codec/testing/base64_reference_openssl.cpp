@@ -1,3 +1,4 @@
+// OpenSSL backend of base64_reference.h, tests only: only EVP_EncodeBlock.
 #include <openssl/evp.h>
 
 #include <vector>

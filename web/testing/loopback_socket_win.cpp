@@ -1,3 +1,4 @@
+// Windows backend of loopback_socket.h, tests only: only Winsock; nothing portable.
 // Loopback sockets over Winsock.
 #include "web/testing/loopback_socket.h"
 

@@ -1,3 +1,4 @@
+// Recording instance of request_object.h, tests only: records and answers; no network.
 #include "web/testing/recording_request_object.h"
 
 namespace {

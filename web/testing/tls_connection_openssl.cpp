@@ -1,3 +1,4 @@
+// OpenSSL backend of tls_connection.h, tests only: only OpenSSL's TLS server over a socket.
 // Server-side TLS over OpenSSL, for tests.
 #include "web/testing/tls_connection.h"
 

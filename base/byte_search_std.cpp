@@ -1,3 +1,4 @@
+// Standard-library backend of byte_search.h, for a C library without memmem: no platform call.
 #include "base/byte_search.h"
 
 // The Windows C runtime has no memmem; the library's search scans with memchr.

@@ -1,3 +1,4 @@
+// memmem backend of byte_search.h, for a C library that has memmem: only memmem and memchr.
 #include <string.h>
 
 #include "base/byte_search.h"

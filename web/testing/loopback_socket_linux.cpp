@@ -1,4 +1,6 @@
-// Loopback sockets over the POSIX socket calls.
+// Linux backend of loopback_socket.h, tests only: socket calls, accept4 and MSG_NOSIGNAL too.
+// Loopback sockets over the socket calls; descriptors closed on exec, since tests start
+// servers of their own, and no SIGPIPE from a client that has gone.
 #include "web/testing/loopback_socket.h"
 
 #include <arpa/inet.h>
