@@ -2,8 +2,10 @@
 """Measures where the program's clock writes land, over links of given delay. Each link runs
 the shipped program as a user would (answered Yes) in a network namespace of its own whose
 hosts file points the default time URL at loopback, where bench/delay_relay.py stands for the
-network path in front of bench/time_server.py. The program never reaches the real clock: it
-runs with every clock call made to fail and recorded with its time by strace.
+network path in front of bench/time_server.py. The program never reaches the real clock: the
+Linux program runs with every clock call made to fail and recorded with its time by strace;
+the Windows program runs under 32-bit Wine without the right to set the clock, and Wine,
+which refuses any write more than 0.5 s off, reports each refused one with its difference.
 
   --server offset  (default) the server's clock 3600.37 s ahead, 0.37 s into its second: each
                    write is refused and its error is what was written minus the server's
@@ -15,13 +17,14 @@ runs with every clock call made to fail and recorded with its time by strace.
   --server right   the server's clock right: the clock needs no write; how many come
   --server lagging the server's clock right but its date from a text renewed late, 0 to 1.4 s
                    behind it, as lighttpd serves it; how many writes come
+                   (Under Wine a write within 0.5 s is silent: --wine counts only the others.)
 
 Links (ms): "loopback" (the relay adds nothing), UP/DOWN (toward the server / toward the
 program), with +-J for uniform jitter and +expM for an exponential tail of mean M, e.g.
 20/20, 30/10, 100/100+-20, 20/20+exp5. Every chunk is delayed apart; order is kept.
 
 usage: bench/clock_write_error.py [--links L,L,...] [--seconds N] [--server offset|right|lagging]
-                                  [--program PATH] [--records DIR]
+                                  [--wine] [--program PATH] [--records DIR]
 Runs as root (namespaces), some seconds a link (default 60, 300 with --server right or
 lagging). A measuring tool, not a test. After a run, /work/shared/tools/clock-check (where
 there is one) should find the machine's clock where it was."""
@@ -40,24 +43,31 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BENCH = os.path.join(ROOT, "bench")
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "support"))
+from desktop import Desktop  # noqa: E402
 from netns import Netns  # noqa: E402
+from program_texts import TITLE  # noqa: E402
 from safety import CLOCK_CALL, guarded, stop_group, trace_lines  # noqa: E402
 
 SERVERS = {"offset": 3600.37, "right": 0.0, "lagging": 0.0}  # the server's clock, s ahead
 LINUX_LINKS = ["loopback", "20/20", "20/20+-5", "30/10", "100/100", "100/100+-20", "300/300",
                "20/20+exp5"]
+WINE_LINKS = ["loopback", "20/20+-5"]
 LINK = re.compile(r"^(\d+(?:\.\d+)?)/(\d+(?:\.\d+)?)(?:(?:\+-|±)(\d+(?:\.\d+)?))?"
                   r"(?:\+exp(\d+(?:\.\d+)?))?$")
 SPAN = 30.0  # seconds of passes the limit takes before each write
 UPSTREAM = 8080  # the time server's port behind the relay
 WRITE = re.compile(r"^(?:clock_settime\(CLOCK_REALTIME, |settimeofday\()"
                    r"\{tv_sec=(\d+), tv_(n|u)sec=(\d+)\}")
+WINE_REFUSED = re.compile(r"err:sync:NtSetSystemTime not allowed: difference (-?\d+) ms")
+WINE_CALL = re.compile(r"Call KERNEL32\.SetSystemTime\(", re.IGNORECASE)  # the program's own call
+WAIT = 60
 
 
 def parse_link(name):
@@ -158,6 +168,100 @@ def run_linux(netns, program, work, seconds):
     return writes, all(text.endswith(("(INJECTED)", " = ?")) for text in calls)
 
 
+class WineProgram:
+    """The Windows program under 32-bit Wine on the prefix's virtual display, one
+    namespace at a time, Wine's SetSystemTime calls and refusals read from its debug output
+    and timed as they arrive."""
+
+    def __init__(self, exe):
+        self.exe = exe
+        prefix = os.path.join(os.path.dirname(os.path.dirname(exe)), "wineprefix-bench")
+        self.desktop = Desktop(os.path.join(ROOT, "scripts", "wine-run"), "win32", prefix)
+        # Wine's relay trace shows only the calls named here: SetSystemTime, the calibration's
+        # write. kernel32's SetSystemTime passes the call on to kernelbase's, and Wine by
+        # default traces no call made from kernel32: so that one is traced here too.
+        for name, value in (("RelayInclude", "SetSystemTime"), ("RelayFromExclude", "")):
+            subprocess.run(self.desktop.command("reg", [
+                "add", r"HKCU\Software\Wine\Debug", "/v", name, "/t", "REG_SZ", "/d", value,
+                "/f"]), env=self.desktop.env(), check=True, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.desktop.env(), check=False)
+
+    def close(self):
+        self.desktop.close()
+
+    def run(self, netns, work, seconds, offset):
+        """Returns the writes as (moment, error in s, or None where Wine took the write
+        silently), the error against a server offset seconds ahead."""
+        env = self.desktop.env({"WINEDEBUG": "-all,err+sync,+relay"})
+        # Wine's sockets are made by its server, so the server runs in the namespace too.
+        subprocess.run(["wineserver", "-k"], env=env, check=False, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        with open(os.path.join(work, "wineserver.log"), "w") as out:
+            subprocess.run(netns.command(["wineserver", "-p"]), env=env, check=True,
+                           stdout=out, stderr=out)
+        lines = []
+        p = subprocess.Popen(
+            netns.command(["capsh", "--drop=cap_sys_time", "--", "-c", 'exec "$@"', "--"]
+                          + self.desktop.command(self.exe, [])),
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE, start_new_session=True)
+
+        def read():
+            for line in p.stderr:
+                lines.append((time.time(), line.decode(errors="replace")))
+
+        reader = threading.Thread(target=read, daemon=True)
+        reader.start()
+        try:
+            self.answer_yes(p)
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                if p.poll() is not None:
+                    raise SystemExit("the Windows program ended")
+                time.sleep(0.2)
+        finally:
+            stop_group(p.pid)
+            p.wait()
+            subprocess.run(["wineserver", "-k"], env=env, check=False,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            reader.join(10)
+        with open(os.path.join(work, "wine.log"), "w") as f:
+            f.writelines(f"{at:.6f} {text}" for at, text in lines)
+        writes = []
+        for at, text in lines:
+            if WINE_CALL.search(text):
+                writes.append([at, None])
+            m = WINE_REFUSED.search(text)
+            if m:
+                # Wine's difference is the written time minus its clock at the call, cut
+                # to whole ms toward zero: 0.5 ms further out is the middle of what it
+                # stands for.
+                ms = int(m[1])
+                error = (ms + (0.5 if ms >= 0 else -0.5)) / 1e3 - offset
+                if writes and writes[-1][1] is None:
+                    writes[-1][1] = error
+                else:  # a refusal whose call the trace did not show
+                    writes.append([at, error])
+        return [tuple(w) for w in writes]
+
+    def answer_yes(self, p):
+        deadline = time.monotonic() + WAIT
+        while not self.desktop.windows(f"^{TITLE}$"):
+            if p.poll() is not None or time.monotonic() > deadline:
+                raise SystemExit("the Windows program showed no prompt")
+            time.sleep(0.2)
+        window = self.desktop.windows(f"^{TITLE}$")[0]
+        # Pressed until the box closes: a key sent while the box takes the focus can be lost.
+        while self.desktop.windows(f"^{TITLE}$"):
+            if time.monotonic() > deadline:
+                raise SystemExit("the Windows program's prompt took no answer")
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.desktop.env(),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+            subprocess.run(["xdotool", "key", "y"], env=self.desktop.env(), check=False)
+            time.sleep(0.5)
+
+
 def read_jsonl(path):
     try:
         with open(path) as f:
@@ -197,7 +301,7 @@ def path_delays(passes, served):
     return statistics.median(ups), statistics.median(downs)
 
 
-def measure(link, server, seconds, program, records=None):
+def measure(link, server, seconds, program, records=None, wine=None):
     offset = SERVERS[server]
     netns = BenchNetns()
     work = tempfile.mkdtemp(prefix="kestrival-bench-")
@@ -205,8 +309,12 @@ def measure(link, server, seconds, program, records=None):
     try:
         processes = start_path(netns, work, link, server)
         try:
-            writes, blocked = run_linux(netns, program, work, seconds)
-            writes = [(at, value - (at + offset)) for at, value in writes]
+            if wine:
+                writes = wine.run(netns, work, seconds, offset)
+                blocked = True  # Wine refuses far writes, and takes near ones silently
+            else:
+                writes, blocked = run_linux(netns, program, work, seconds)
+                writes = [(at, value - (at + offset)) for at, value in writes]
         finally:
             for p in processes:
                 p.kill()
@@ -249,15 +357,16 @@ def table(results):
             "|err| med", "p90", "worst", "limit med", "p90", "worst"]
     rows = []
     for r in results:
-        errors = [e for _, e in r["writes"]]
+        errors = [e for _, e in r["writes"] if e is not None]
         limits = [e for e in r["limit"] if e is not None]
+        unknown = len(r["writes"]) - len(errors)
         delays = r["delays"]
         rows.append([
             r["link"], str(r["passes"]),
             f"{r['seconds'] / r['passes'] * 1e3:.2f}" if r["passes"] else "-",
             str(r["connections"]),
             "/".join(f"{round(d * 1e3, 1) + 0.0:.1f}" for d in delays) if delays else "-",
-            str(len(r["writes"])),
+            str(len(r["writes"])) + (f" ({unknown} silent)" if unknown else ""),
             f"{statistics.mean(errors) * 1e3:+.1f}" if errors else "-", *spread(errors),
             *spread(limits)])
         missing = len(r["writes"]) - len(limits)
@@ -272,37 +381,48 @@ def table(results):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--links", help="comma-separated links (default: all)")
+    parser.add_argument("--links", help="comma-separated links (default: all; loopback and "
+                        "20/20+-5 with --wine)")
     parser.add_argument("--seconds", type=float, help="per link (default 60, or 300 with "
                         "--server right or lagging)")
     parser.add_argument("--server", choices=list(SERVERS), default="offset",
                         help="the time server's clock (see above)")
+    parser.add_argument("--wine", action="store_true",
+                        help="the Windows program, build/windows/app/kestrival.exe")
     parser.add_argument("--program", help="the program to run (default: the native build's, "
-                        "else the program preset's)")
+                        "else the program preset's; with --wine the windows preset's .exe)")
     parser.add_argument("--records", help="keep each link's records in a folder of this "
                         "one: the relay's passes, the server's answers (with the moment each "
                         "date was formed) and the program's trace")
     args = parser.parse_args()
     if os.geteuid() != 0:
         raise SystemExit("needs root for the network namespaces")
-    links = args.links.split(",") if args.links else LINUX_LINKS
+    links = args.links.split(",") if args.links else (WINE_LINKS if args.wine else LINUX_LINKS)
     for link in links:
         parse_link(link)
     seconds = args.seconds or (60 if args.server == "offset" else 300)
-    program = args.program or next(
-        (p for p in (os.path.join(ROOT, f"build/{b}/app/kestrival")
-                     for b in ("native", "program")) if os.path.exists(p)), None)
+    if args.wine:
+        program = args.program or os.path.join(ROOT, "build/windows/app/kestrival.exe")
+    else:
+        program = args.program or next(
+            (p for p in (os.path.join(ROOT, f"build/{b}/app/kestrival")
+                         for b in ("native", "program")) if os.path.exists(p)), None)
     if not program or not os.path.exists(program):
         raise SystemExit(f"no program at {program}: build it first")
     program = os.path.abspath(program)
-    print(f"Linux: {program}")
+    print(f"{'Windows under Wine' if args.wine else 'Linux'}: {program}")
     print(f"server: {args.server}, clock {SERVERS[args.server]:+} s; {seconds:g} s a link")
+    wine = WineProgram(program) if args.wine else None
     # Ended by a signal, the tool still stops what it started.
     signal.signal(signal.SIGTERM, lambda *unused: sys.exit(1))
     results = []
-    for link in links:
-        results.append(measure(link, args.server, seconds, program, args.records))
-        print(f"  {link}: {len(results[-1]['writes'])} writes", flush=True)
+    try:
+        for link in links:
+            results.append(measure(link, args.server, seconds, program, args.records, wine))
+            print(f"  {link}: {len(results[-1]['writes'])} writes", flush=True)
+    finally:
+        if wine:
+            wine.close()
     print()
     table(results)
     print("\nerr: written minus the server's true time at the call; limit: the middle of "
