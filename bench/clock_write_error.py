@@ -80,16 +80,6 @@ def parse_link(name):
     return tuple(float(g) if g else 0.0 for g in m.groups())
 
 
-class BenchNetns(Netns):
-    """The end-to-end tests' namespace, with the program's instance markers (/run/kestrival)
-    in a directory of the tool's own: each command gets a private mount namespace where /run
-    is that directory, so that the machine's /run/kestrival is neither seen nor made."""
-
-    def command(self, argv):
-        return (["ip", "netns", "exec", self.name, "sh", "-c",
-                 'mount --bind "$0" /run && exec "$@"', self.markers] + list(argv))
-
-
 def wait_listening(netns, port, process, what):
     deadline = time.monotonic() + 10
     while time.monotonic() < deadline:
@@ -303,7 +293,7 @@ def path_delays(passes, served):
 
 def measure(link, server, seconds, program, records=None, wine=None):
     offset = SERVERS[server]
-    netns = BenchNetns()
+    netns = Netns()
     work = tempfile.mkdtemp(prefix="kestrival-bench-")
     clock_before = time.time() - time.monotonic()
     try:
