@@ -30,7 +30,10 @@ void CalibrateForever(const CalibrationServices& services) {
 }
 
 void CalibrateForever() {
-  CalibrateForever(MachineCalibrationServices([] { return QueryNetworkTime(WebHeadRequest); }));
+  // One request object for every pass keeps the connection: a new one per pass would leave
+  // a closed connection waiting in TIME-WAIT on each pass and use up the machine's ports.
+  CalibrateForever(MachineCalibrationServices(
+      [request = KeptHeadRequest()] { return QueryNetworkTime(request); }));
 }
 
 CalibrationServices MachineCalibrationServices(std::function<TimeQueryOutcome()> queryTime) {

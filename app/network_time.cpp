@@ -1,8 +1,11 @@
 #include "app/network_time.h"
 
+#include <memory>
 #include "time/date_time_ops.h"
 #include "time/http_date.h"
+
 #include "web/extraction.h"
+#include "web/kept_request.h"
 #include "web/web_request.h"
 
 namespace {
@@ -21,6 +24,18 @@ int WebHeadRequest(const Text& url, Text& responseHeaders) {
   WebRequest(url,
              {.method = kHeadMethod, .responseHeaders = &responseHeaders, .statusCode = &status});
   return status;
+}
+
+HeadRequest KeptHeadRequest() {
+  auto kept = std::make_shared<RequestObject>();
+  return [kept](const Text& url, Text& responseHeaders) {
+    int status = 0;
+    // The body that comes back is discarded unread.
+    KeptWebRequest(
+        *kept, url,
+        {.method = kHeadMethod, .responseHeaders = &responseHeaders, .statusCode = &status});
+    return status;
+  };
 }
 
 TimeQueryOutcome QueryNetworkTime(const HeadRequest& request, const Text& url) {

@@ -35,8 +35,12 @@ struct TimeQueryOutcome {
 // by CR LF (empty without a response) and returns the status code, 0 without a response.
 using HeadRequest = std::function<int(const Text& url, Text& responseHeaders)>;
 
-// The HEAD request through WebRequest.
+// The HEAD request through WebRequest, on a new request object.
 int WebHeadRequest(const Text& url, Text& responseHeaders);
+
+// HEAD requests through WebRequest on one request object kept from call to call, so that the
+// connection to the server is kept too (KeptWebRequest): the calibration loop's.
+HeadRequest KeptHeadRequest();
 
 // Asks the server at url with one HEAD request made by request.
 TimeQueryOutcome QueryNetworkTime(const HeadRequest& request, const Text& url = kDefaultTimeUrl);

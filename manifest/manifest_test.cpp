@@ -1,10 +1,13 @@
-// The manifest as Windows reads it from the program's resources.
+// The manifest and the version information as Windows reads them from the program's
+// resources.
 #include <windows.h>
+#include <winver.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -41,6 +44,35 @@ TEST(Manifest, RequestsAdministratorRightsWithoutUiAccess) {
             std::string::npos)
       << manifest;
   EXPECT_NE(manifest.find("type=\"win32\" name=\"Kestrival\""), std::string::npos);
+}
+
+// The version information as Windows' version calls find it, through the translation the
+// resource names, which is how Task Manager finds the process's name.
+TEST(VersionInfo, NamesTheProgram) {
+  char path[MAX_PATH] = {};
+  ASSERT_NE(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
+  std::string data(GetFileVersionInfoSizeA(path, nullptr), '\0');
+  ASSERT_FALSE(data.empty());
+  ASSERT_TRUE(GetFileVersionInfoA(path, 0, static_cast<DWORD>(data.size()), data.data()));
+  WORD* translation = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(data.data(), "\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &length));
+  ASSERT_GE(length, 4u);
+  char prefix[64];
+  snprintf(prefix, sizeof prefix, "\\StringFileInfo\\%04x%04x\\", translation[0], translation[1]);
+  auto value = [&](const char* name) {
+    char* text = nullptr;
+    UINT size = 0;
+    bool found = VerQueryValueA(data.data(), (std::string(prefix) + name).c_str(),
+                                reinterpret_cast<void**>(&text), &size);
+    return found && text ? std::string(text) : std::string();
+  };
+  EXPECT_EQ(value("FileDescription"), "Kestrival");
+  EXPECT_EQ(value("ProductName"), "Kestrival");
+  EXPECT_EQ(value("OriginalFilename"), "kestrival.exe");
+  EXPECT_EQ(value("FileVersion"), KESTRIVAL_VERSION);
+  EXPECT_EQ(value("ProductVersion"), KESTRIVAL_VERSION);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The apartment's bracketing on a thread of its own for each case: entered and left exactly
 // once, and a thread's multithreaded apartment never ended under its owner. The web request
-// routine keeps the same bracketing around its request object.
+// routine keeps the same bracketing around its request object, and a request object holds its
+// own for its life.
 #include "web/com_apartment.h"
 
 #include <objbase.h>
@@ -76,6 +77,24 @@ TEST(ComApartment, WebRequestLeavesTheThreadAsItFoundIt) {
     EXPECT_EQ(status, 200);
     EXPECT_EQ(CurrentApartment(), Apartment::kMultithreaded);
     CoUninitialize();
+  });
+}
+
+// A request object made on a thread outside any apartment holds one for as long as it lives,
+// across the routine's own entries and exits, and leaves the thread as it found it.
+TEST(ComApartment, KeptRequestObjectHoldsItsApartment) {
+  TestHttpServer server;
+  OnNewThread([&server] {
+    RequestObject kept = CreateRequestObject();
+    ASSERT_TRUE(kept.HasInstance());
+    for (int i = 0; i < 2; ++i) {
+      int status = 0;
+      WebRequest(Text(server.Url()), {.statusCode = &status, .requestObject = &kept});
+      EXPECT_EQ(status, 200);
+      EXPECT_EQ(CurrentApartment(), Apartment::kSingleThreaded);
+    }
+    kept.Clear();
+    EXPECT_EQ(CurrentApartment(), Apartment::kNone);
   });
 }
 

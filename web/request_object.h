@@ -71,5 +71,8 @@ class RequestObject {
 };
 
 // A new instance of the platform's request object ("WinHttp.WinHttpRequest.5.1" on Windows,
-// libcurl elsewhere); empty when it cannot be created.
+// libcurl elsewhere); empty when it cannot be created. It may be made anywhere on a thread and
+// kept there from one request to the next: on Windows it holds its COM apartment for its whole
+// life, and the connections its requests leave open serve its later requests (libcurl's
+// instances share the process's connections). It is used and ended on the thread that made it.
 RequestObject CreateRequestObject();

@@ -1,6 +1,9 @@
 // WinHTTP backend of request_object.h: only the automation object's calls; nothing portable.
 // The request object of Windows, "WinHttp.WinHttpRequest.5.1", driven by name through its
 // automation interface. Texts cross as wide strings converted from and to the ANSI code page.
+// Each instance holds the COM apartment it was made in for as long as it lives, so that an
+// object kept from one request to the next (and with it the session that keeps its
+// connection) stays valid between the requests' own apartments.
 #include "web/request_object.h"
 
 #include <objbase.h>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "base/wide_text.h"
+#include "web/com_apartment.h"
 
 namespace {
 
@@ -60,8 +64,18 @@ class Arg {
 
 class WinHttpRequest final : public RequestObjectInstance {
  public:
-  explicit WinHttpRequest(IDispatch* dispatch) : dispatch_(dispatch) {}
-  ~WinHttpRequest() override { dispatch_->Release(); }
+  // Makes the object inside the instance's own apartment; false when it cannot be made.
+  bool Create() {
+    CLSID clsid;
+    if (FAILED(CLSIDFromProgID(L"WinHttp.WinHttpRequest.5.1", &clsid))) return false;
+    return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                      IID_IDispatch, reinterpret_cast<void**>(&dispatch_))) &&
+           dispatch_;
+  }
+  // The object is released here, before the apartment it lives in is left.
+  ~WinHttpRequest() override {
+    if (dispatch_) dispatch_->Release();
+  }
 
   void SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs) override {
     // Arguments go to Invoke last first.
@@ -161,20 +175,15 @@ class WinHttpRequest final : public RequestObjectInstance {
     return ok;
   }
 
-  IDispatch* dispatch_;
+  const ComApartment apartment_;
+  IDispatch* dispatch_ = nullptr;
   bool answered_ = false;  // the last Send ended with a response
 };
 
 }  // namespace
 
 RequestObject CreateRequestObject() {
-  CLSID clsid;
-  if (FAILED(CLSIDFromProgID(L"WinHttp.WinHttpRequest.5.1", &clsid))) return {};
-  IDispatch* dispatch = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IDispatch, reinterpret_cast<void**>(&dispatch))) ||
-      !dispatch) {
-    return {};
-  }
-  return RequestObject(std::make_shared<WinHttpRequest>(dispatch));
+  auto instance = std::make_shared<WinHttpRequest>();
+  if (!instance->Create()) return {};
+  return RequestObject(std::move(instance));
 }

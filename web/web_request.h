@@ -41,7 +41,10 @@ struct WebRequestOptions {
   const Text* proxyUser = nullptr;
   const Text* proxyPassword = nullptr;
   std::optional<int> proxyAuthMode{};  // 1 (the default) sends Basic credentials, others none
-  // Used instead of a new object, even when it holds none.
+  // Used instead of a new object, even when it holds none. An object handed to request after
+  // request keeps the connection to the server between them; after a request that got no
+  // response (status 0) the caller should give it up and make a new one, so that nothing of a
+  // failed exchange is left for the next request.
   const RequestObject* requestObject = nullptr;
   std::optional<bool> mergeCookies{};      // default true
   std::optional<bool> completeHeaders{};   // default true

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "web/testing/kept_object_pass.h"
 #include "web/testing/proxy_credential_cases.h"
 #include "web/testing/resolver_namespace.h"
 #include "web/testing/squid_proxy.h"
@@ -243,15 +244,25 @@ TEST(WebRequestLinux, PassesAskTheResolverOnce) {
   EXPECT_THAT(run.queries, Each(EndsWith(" " + name)));
 }
 
+// Back-to-back HEAD passes share one connection, whether each makes an object of its own (the
+// pool is the process's) or all go through one kept object.
 TEST(WebRequestLinux, BackToBackPassesShareOneKeptConnection) {
-  TestHttpServer server({.connectionUse = ConnectionUse::kKeepOpen});
-  for (int i = 0; i < 10; ++i) {
-    int status = 0;
-    WebRequest(Text(server.Url()), {.method = kHeadMethod, .statusCode = &status});
-    EXPECT_EQ(status, 200);
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "one kept object" : "an object per pass");
+    TestHttpServer server({.connectionUse = ConnectionUse::kKeepOpen});
+    RequestObject kept;
+    for (int i = 0; i < 10; ++i) {
+      int status = 0;
+      if (keep) {
+        status = KeptObjectPass(kept, Text(server.Url()), kHeadMethod);
+      } else {
+        WebRequest(Text(server.Url()), {.method = kHeadMethod, .statusCode = &status});
+      }
+      EXPECT_EQ(status, 200);
+    }
+    EXPECT_EQ(server.Requests().size(), 10u);
+    EXPECT_EQ(server.Connections(), 1);
   }
-  EXPECT_EQ(server.Requests().size(), 10u);
-  EXPECT_EQ(server.Connections(), 1);
 }
 
 // A kept connection that the server has closed or resets is not trusted: every pass is
@@ -270,17 +281,18 @@ TEST(WebRequestLinux, EveryPassAnsweredWhateverTheServerDoesWithConnections) {
   }
 }
 
-// A request that timed out leaves its connection behind it: the next one does not read the
-// late answer of the last.
+// A pass that timed out on the kept connection leaves it behind: the next pass does not read
+// the late answer of the last on it, but its own on a new connection. (Wine's object applies
+// no receive time-out, so this is seen here only.)
 TEST(WebRequestLinux, FailedExchangeLeavesNoConnectionBehind) {
   TestHttpServer server({.connectionUse = ConnectionUse::kKeepOpen});
   server.Answer("/slow", {.body = "late", .delayMs = 2500});
   server.Answer("/fast", {.body = "fast"});
-  int status = 77;
-  WebRequest(Text(server.Url("/slow")), {.statusCode = &status, .timeoutSeconds = 1});
-  EXPECT_EQ(status, 0);
-  Bytes body = WebRequest(Text(server.Url("/fast")), {.statusCode = &status});
-  EXPECT_EQ(status, 200);
+  RequestObject kept;
+  EXPECT_EQ(KeptObjectPass(kept, Text(server.Url("/fast")), kGetMethod), 200);
+  EXPECT_EQ(KeptObjectPass(kept, Text(server.Url("/slow")), kGetMethod, nullptr, 1), 0);
+  Bytes body;
+  EXPECT_EQ(KeptObjectPass(kept, Text(server.Url("/fast")), kGetMethod, &body), 200);
   EXPECT_EQ(body, Bytes(std::string_view("fast")));
   EXPECT_EQ(server.Connections(), 2);
 }
