@@ -6,7 +6,7 @@
 
 #include "time/date_time.h"
 
-// An instant on the UTC scale, as finely as a clock takes it.
+// An instant on the UTC scale, as finely as a clock takes it (to the year 2262).
 using ClockInstant = std::chrono::sys_time<std::chrono::nanoseconds>;
 
 // Limits value to the DateTime range, takes its calendar fields rounded to the nearest

@@ -7,6 +7,17 @@
 
 #include "app/clock.h"
 
+namespace {
+
+bool SetRealtimeClock(time_t seconds, long nanoseconds) {
+  timespec value{};
+  value.tv_sec = seconds;
+  value.tv_nsec = nanoseconds;
+  return clock_settime(CLOCK_REALTIME, &value) == 0;
+}
+
+}  // namespace
+
 bool WriteLocalClock(const DateTimeFields& fields) {
   std::tm local{};
   local.tm_year = fields.year - 1900;
@@ -18,13 +29,12 @@ bool WriteLocalClock(const DateTimeFields& fields) {
   local.tm_isdst = -1;  // let the zone's rules decide whether daylight saving applies
   time_t instant = mktime(&local);
   if (instant == -1) return false;
-  return WriteClockInstant(ClockInstant(std::chrono::seconds(instant)));
+  // Straight to the clock: a ClockInstant counts nanoseconds, which end in 2262, and local
+  // fields reach 9999.
+  return SetRealtimeClock(instant, 0);
 }
 
 bool WriteClockInstant(ClockInstant instant) {
   auto seconds = std::chrono::floor<std::chrono::seconds>(instant);
-  timespec value{};
-  value.tv_sec = seconds.time_since_epoch().count();
-  value.tv_nsec = (instant - seconds).count();
-  return clock_settime(CLOCK_REALTIME, &value) == 0;
+  return SetRealtimeClock(seconds.time_since_epoch().count(), (instant - seconds).count());
 }
