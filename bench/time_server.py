@@ -3,8 +3,9 @@
 from its clock, the machine's moved by --offset seconds. With --late, its date text names the
 new second only that long after its clock's second began, as a server does that refreshes
 the text once a second out of step with its clock (Debian's lighttpd serves a date up to
-1.27 s behind its clock). On SIGTERM it writes the number of requests it answered to
---count."""
+1.27 s behind its clock). It keeps every connection open for the client's next request. On
+SIGTERM it writes the number of requests it answered to --count, and the number of
+connections it accepted to --connections when given."""
 import argparse
 import email.utils
 import http.server
@@ -20,8 +21,9 @@ def main():
     parser.add_argument("--offset", type=float, default=0)
     parser.add_argument("--late", type=float, default=0)
     parser.add_argument("--count", required=True)
+    parser.add_argument("--connections")
     args = parser.parse_args()
-    answered = 0
+    answered = accepted = 0
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -43,9 +45,17 @@ def main():
     def stop(*unused):
         with open(args.count, "w") as f:
             f.write(f"{answered}\n")
+        if args.connections:
+            with open(args.connections, "w") as f:
+                f.write(f"{accepted}\n")
         sys.exit(0)
 
     class Server(http.server.ThreadingHTTPServer):
+        def process_request(self, request, client_address):
+            nonlocal accepted
+            accepted += 1
+            super().process_request(request, client_address)
+
         def handle_error(self, request, client_address):
             pass  # a client killed mid-request is how every measurement ends
 
