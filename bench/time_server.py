@@ -6,7 +6,8 @@ to second (up to 0.4 s into it), as a server does that keeps the text in a cache
 from its event loop: the date it serves is then 0 to 1.4 s behind its clock, never ahead and
 never going back. Appends one JSON line per request to --log: when the request had been read
 ("in"), the machine's time at which the date was formed ("at"), the date ("date") and when the
-answer had been written ("out"), all on the machine's clock in seconds since 1970."""
+answer had been written ("out"), all on the machine's clock in seconds since 1970; and one per
+connection accepted ("connection", when)."""
 import argparse
 import email.utils
 import http.server
@@ -51,6 +52,8 @@ def main():
         def setup(self):
             super().setup()
             self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            with lock:
+                log.write(json.dumps({"connection": time.time()}) + "\n")
 
         def answer(self):
             read = time.time()
