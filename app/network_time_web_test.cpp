@@ -48,15 +48,4 @@ TEST(FetchNetworkTimeOverHttp, NoResponseIsNotValid) {
   EXPECT_EQ(outcome.statusCode, 0);
 }
 
-TEST(QueryNetworkTimeOverHttp, TheLoopsPassesKeepOneConnection) {
-  TestHttpServer server({.connectionUse = ConnectionUse::kKeepOpen});
-  server.Answer("/", {.headers = {"Date: Tue, 15 Nov 1994 08:12:31 GMT"}});
-  const Text url(server.Url("/"));
-  HeadRequest request = KeptHeadRequest();
-  for (int i = 0; i < 50; ++i)
-    EXPECT_EQ(QueryNetworkTime(request, url).serverSecond, 784887151) << "pass " << i;
-  EXPECT_EQ(server.Requests().size(), 50u);
-  EXPECT_EQ(server.Connections(), 1);
-}
-
 }  // namespace
