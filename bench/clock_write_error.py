@@ -312,7 +312,7 @@ def measure(link, server, seconds, program, records=None, wine=None):
         passes = [(p["sent"], p["answered"], email.utils.parsedate_to_datetime(p["date"])
                    .timestamp()) for p in read_jsonl(os.path.join(work, "passes.jsonl"))
                   if p["sent"] is not None and p["date"]]
-        served = read_jsonl(os.path.join(work, "server.jsonl"))
+        served = [r for r in read_jsonl(os.path.join(work, "server.jsonl")) if "date" in r]
         connections = len({p["connection"] for p in read_jsonl(
             os.path.join(work, "passes.jsonl"))})
     finally:
