@@ -5,6 +5,21 @@
 namespace {
 
 constexpr std::chrono::seconds kPauseWithoutNetwork{1};
+// Two monotonic readings this close around a reading of the machine's clock place it well
+// enough; a pause between them (the thread preempted) would make a right clock look off.
+constexpr std::chrono::microseconds kClockReadingSpread{100};
+constexpr int kClockReadingTries = 5;
+
+// The machine's clock minus the monotonic clock, read between two monotonic readings.
+ServerOffset MachineOffset(const CalibrationServices& services) {
+  for (int tries = 1;; ++tries) {
+    MonotonicTime before = services.readMonotonic();
+    auto clock = services.readClock();
+    MonotonicTime after = services.readMonotonic();
+    if (after - before <= kClockReadingSpread || tries == kClockReadingTries)
+      return clock.time_since_epoch() - (before + (after - before) / 2).time_since_epoch();
+  }
+}
 
 }  // namespace
 
@@ -14,10 +29,8 @@ void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule) {
     if (outcome.statusCode == 0) services.wait(kPauseWithoutNetwork);
     return;
   }
-  ServerOffset machineOffset =
-      services.readClock().time_since_epoch() - services.readMonotonic().time_since_epoch();
   std::optional<ServerOffset> offset =
-      rule.Decide({outcome.sent, outcome.answered, *outcome.serverSecond}, machineOffset);
+      rule.Decide({outcome.sent, outcome.answered, *outcome.serverSecond}, MachineOffset(services));
   // The instant is worked out right before the call, so that it is the server's time then.
   if (offset)
     services.writeClock(ClockInstant(services.readMonotonic().time_since_epoch() + *offset));
