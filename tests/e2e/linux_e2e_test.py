@@ -59,7 +59,7 @@ class Terminal:
             return bool(chunk)
         return True
 
-    def wait_for(self, text, timeout=10):
+    def wait_for(self, text, timeout=WAIT):
         deadline = time.monotonic() + timeout
         while text not in self.text() and time.monotonic() < deadline:
             if not self.read(0.1):
@@ -69,7 +69,7 @@ class Terminal:
     def type(self, keys):
         os.write(self.fd, keys.encode())
 
-    def wait(self, timeout=10):
+    def wait(self, timeout=WAIT):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             pid, status = os.waitpid(self.pid, os.WNOHANG)

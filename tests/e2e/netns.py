@@ -61,7 +61,7 @@ class Netns:
         self.server = subprocess.Popen(self.command(
             [sys.executable, os.path.join(HERE, "fake_time_server.py"), "--port", "80",
              "--offset", str(offset), "--log", log]))
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + 60  # a cold, loaded machine starts Python slowly
         while time.monotonic() < deadline:
             out = subprocess.run(self.command(["ss", "-Hltn", "sport = :80"]),
                                  capture_output=True, text=True).stdout
