@@ -24,9 +24,10 @@ bool WriteLocalClock(const DateTimeFields& fields) {
   return SetLocalTime(&local) != FALSE;
 }
 
+// SYSTEMTIME holds milliseconds: the nearest one lands within half a millisecond.
 bool WriteClockInstant(ClockInstant instant) {
   std::optional<DateTimeFields> fields =
-      UtcFields(std::chrono::floor<std::chrono::milliseconds>(instant));
+      UtcFields(std::chrono::round<std::chrono::milliseconds>(instant));
   if (!fields || fields->year < kFirstYear || fields->year > kLastYear) return false;
   SYSTEMTIME utc = std::bit_cast<SYSTEMTIME>(*fields);
   return SetSystemTime(&utc) != FALSE;
