@@ -13,3 +13,9 @@
 // makes a new object and cannot read what a failed exchange left on its connection.
 // options.requestObject is ignored.
 Bytes KeptWebRequest(RequestObject& kept, const Text& url, WebRequestOptions options = {});
+
+// The status of one request (0: no response), its body discarded unless body is given:
+// through kept when given (KeptWebRequest), else on a new object. options.statusCode and
+// options.requestObject are ignored.
+int RequestStatus(const Text& url, WebRequestOptions options, RequestObject* kept = nullptr,
+                  Bytes* body = nullptr);

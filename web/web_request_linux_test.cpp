@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "web/testing/kept_object_pass.h"
+#include "web/kept_request.h"
 #include "web/testing/proxy_credential_cases.h"
 #include "web/testing/resolver_namespace.h"
 #include "web/testing/squid_proxy.h"
@@ -251,15 +251,9 @@ TEST(WebRequestLinux, BackToBackPassesShareOneKeptConnection) {
     SCOPED_TRACE(keep ? "one kept object" : "an object per pass");
     TestHttpServer server({.connectionUse = ConnectionUse::kKeepOpen});
     RequestObject kept;
-    for (int i = 0; i < 10; ++i) {
-      int status = 0;
-      if (keep) {
-        status = KeptObjectPass(kept, Text(server.Url()), kHeadMethod);
-      } else {
-        WebRequest(Text(server.Url()), {.method = kHeadMethod, .statusCode = &status});
-      }
-      EXPECT_EQ(status, 200);
-    }
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(RequestStatus(Text(server.Url()), {.method = kHeadMethod}, keep ? &kept : nullptr),
+                200);
     EXPECT_EQ(server.Requests().size(), 10u);
     EXPECT_EQ(server.Connections(), 1);
   }
@@ -289,10 +283,10 @@ TEST(WebRequestLinux, FailedExchangeLeavesNoConnectionBehind) {
   server.Answer("/slow", {.body = "late", .delayMs = 2500});
   server.Answer("/fast", {.body = "fast"});
   RequestObject kept;
-  EXPECT_EQ(KeptObjectPass(kept, Text(server.Url("/fast")), kGetMethod), 200);
-  EXPECT_EQ(KeptObjectPass(kept, Text(server.Url("/slow")), kGetMethod, nullptr, 1), 0);
+  EXPECT_EQ(RequestStatus(Text(server.Url("/fast")), {}, &kept), 200);
+  EXPECT_EQ(RequestStatus(Text(server.Url("/slow")), {.timeoutSeconds = 1}, &kept), 0);
   Bytes body;
-  EXPECT_EQ(KeptObjectPass(kept, Text(server.Url("/fast")), kGetMethod, &body), 200);
+  EXPECT_EQ(RequestStatus(Text(server.Url("/fast")), {}, &kept, &body), 200);
   EXPECT_EQ(body, Bytes(std::string_view("fast")));
   EXPECT_EQ(server.Connections(), 2);
 }
