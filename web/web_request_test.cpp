@@ -40,7 +40,9 @@ std::vector<std::string> CustomaryHeaderCalls(const std::string& url) {
           std::string("SetRequestHeader(User-Agent, ") + kUserAgent + ")"};
 }
 
-TEST(WebRequestCalls, TimeQueryCallMakesTheseOperationsInOrder) {
+// With no option but the method, only these: no proxy, no redirect setting, no credentials,
+// no cookies; the customary headers; and the reads that fill the caller's results.
+TEST(WebRequestCalls, HeadWithDefaultsMakesOnlyTheseOperationsInOrder) {
   Recorded r;
   r.instance->body = Bytes(std::string_view("ignored"));
   r.instance->headers = "Date: Tue, 09 Dec 2025 06:51:00 GMT\r\n";
@@ -302,7 +304,7 @@ class WebRequestWire : public testing::Test {
 // Headers a request object adds of its own accord.
 const std::vector<std::string> kObjectHeaders = {"Host", "Connection", "Content-Length"};
 
-TEST_F(WebRequestWire, TimeQueryCallSendsHeadWithTheFourCustomaryHeaders) {
+TEST_F(WebRequestWire, HeadSendsTheFourCustomaryHeadersAndReadsNoBody) {
   server.Answer("/", {.headers = {"Date: Tue, 09 Dec 2025 06:51:00 GMT", "Server: loopback"}});
   Text url(server.Url());
   Text headers;
