@@ -1,8 +1,7 @@
-// The COM apartment a request object lives in, held for a scope: a single-threaded apartment
-// entered on the calling thread on construction and left on destruction, so that each use of
-// the object is bracketed by exactly one entry and one exit, on every path out. On Windows it
-// sits on COM (com_apartment_win.cpp); the libcurl request object lives in no apartment, so
-// its backend (request_object_curl.cpp) defines an apartment that enters nothing.
+// The COM apartment a WinHTTP request object lives in (Windows only; the libcurl object lives
+// in none), held for a scope: a single-threaded apartment entered on the calling thread on
+// construction and left on destruction, exactly once each, on every path out. Each WinHTTP
+// object holds one for its whole life (request_object_winhttp.cpp).
 #pragma once
 
 class ComApartment {
@@ -15,6 +14,5 @@ class ComApartment {
  private:
   // Whether the entry counted and must be undone: a thread already in a multithreaded
   // apartment refuses the entry, and leaving would then end that apartment under its owner.
-  // The libcurl backend has nothing to enter.
-  [[maybe_unused]] bool entered_ = false;
+  bool entered_ = false;
 };

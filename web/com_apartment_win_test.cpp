@@ -1,7 +1,6 @@
 // The apartment's bracketing on a thread of its own for each case: entered and left exactly
-// once, and a thread's multithreaded apartment never ended under its owner. The web request
-// routine keeps the same bracketing around its request object, and a request object holds its
-// own for its life.
+// once, and a thread's multithreaded apartment never ended under its owner. A request object
+// holds its own for its life, so the web request routine leaves the thread as it found it.
 #include "web/com_apartment.h"
 
 #include <objbase.h>
@@ -81,7 +80,7 @@ TEST(ComApartment, WebRequestLeavesTheThreadAsItFoundIt) {
 }
 
 // A request object made on a thread outside any apartment holds one for as long as it lives,
-// across the routine's own entries and exits, and leaves the thread as it found it.
+// from request to request, and leaves the thread as it found it.
 TEST(ComApartment, KeptRequestObjectHoldsItsApartment) {
   TestHttpServer server;
   OnNewThread([&server] {

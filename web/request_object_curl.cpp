@@ -1,4 +1,4 @@
-// libcurl backend of request_object.h and com_apartment.h: libcurl alone; nothing portable.
+// libcurl backend of request_object.h: libcurl alone; nothing portable.
 // The request object over libcurl. The settings are kept until Send, which makes the whole
 // exchange on a fresh easy handle, so that no header, cookie, proxy or time-out of one request
 // reaches the next. What the handles share is the process's one DNS cache and connection pool,
@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "base/text_ops.h"
-#include "web/com_apartment.h"
 
 namespace {
 
@@ -307,8 +306,3 @@ void CurlRequest::Exchange(const std::string& body) {
 RequestObject CreateRequestObject() {
   return RequestObject(std::make_shared<CurlRequest>());
 }
-
-// The libcurl object lives in no COM apartment: the scope a caller holds around it enters
-// nothing.
-ComApartment::ComApartment() = default;
-ComApartment::~ComApartment() = default;

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "web/com_apartment.h"
 #include "web/testing/recording_request_object.h"
 #include "web/testing/test_http_server.h"
 #include "web/testing/test_printers.h"
@@ -16,11 +15,8 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-// The object lives inside an apartment on the test's thread, as it does in the routine, and
-// ends before the apartment is left.
 class RequestObjectTest : public testing::Test {
  protected:
-  ComApartment apartment;
   TestHttpServer server;
   RequestObject object = CreateRequestObject();
 };

@@ -1,9 +1,10 @@
 // WinHTTP backend of request_object.h: only the automation object's calls; nothing portable.
 // The request object of Windows, "WinHttp.WinHttpRequest.5.1", driven by name through its
 // automation interface. Texts cross as wide strings converted from and to the ANSI code page.
-// Each instance holds the COM apartment it was made in for as long as it lives, so that an
-// object kept from one request to the next (and with it the session that keeps its
-// connection) stays valid between the requests' own apartments.
+// Each instance holds the COM apartment it was made in for as long as it lives, and nothing
+// else enters one: the object is made, used and released inside it wherever its caller is, and
+// an object kept from one request to the next (and with it the session that keeps its
+// connection) stays valid between the requests.
 #include "web/request_object.h"
 
 #include <objbase.h>
@@ -175,6 +176,7 @@ class WinHttpRequest final : public RequestObjectInstance {
     return ok;
   }
 
+  // Entered before Create makes the object, and left only after the destructor releases it.
   const ComApartment apartment_;
   IDispatch* dispatch_ = nullptr;
   bool answered_ = false;  // the last Send ended with a response

@@ -8,7 +8,6 @@
 #include "base/text_ops.h"
 #include "base/text_search.h"
 #include "codec/base64.h"
-#include "web/com_apartment.h"
 #include "web/cookies.h"
 #include "web/extraction.h"
 #include "web/header_text.h"
@@ -87,6 +86,8 @@ int StatusCode(double status) {
 
 }  // namespace
 
+// No COM apartment is entered here: a WinHTTP object holds its own for as long as it lives
+// (request_object_winhttp.cpp), a new one as much as a caller's.
 Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   const bool mergeCookies = options.mergeCookies.value_or(true);
   const bool completeHeaders = options.completeHeaders.value_or(true);
@@ -97,8 +98,6 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   const Text& proxyUser = options.proxyUser ? *options.proxyUser : none;
   const Text& proxyPassword = options.proxyPassword ? *options.proxyPassword : none;
 
-  // Entered here and left on every return below, the early one included.
-  const ComApartment apartment;
   const int method =
       options.method < kGetMethod || options.method > kConnectMethod ? kGetMethod : options.method;
 

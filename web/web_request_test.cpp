@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "web/com_apartment.h"
 #include "web/cookies.h"
 #include "web/testing/proxy_credential_cases.h"
 #include "web/testing/recording_request_object.h"
@@ -477,7 +476,6 @@ TEST_F(WebRequestWire, RedirectsFollowedUnlessTurnedOff) {
 TEST_F(WebRequestWire, CallersObjectServesRequestAfterRequest) {
   server.Answer("/from", {.status = 301, .reason = "Moved", .headers = {"Location: /to"}});
   server.Answer("/to", {.body = "arrived"});
-  const ComApartment apartment;
   RequestObject object = CreateRequestObject();
   int status = 0;
   WebRequest(Text(server.Url("/from")),
@@ -489,7 +487,6 @@ TEST_F(WebRequestWire, CallersObjectServesRequestAfterRequest) {
   EXPECT_EQ(body, Bytes(std::string_view("arrived")));
   EXPECT_TRUE(object.HasInstance());
   EXPECT_EQ(server.Requests().size(), 2u);
-  object.Clear();
 }
 
 // Only http and https, as WinHTTP: a URL of any other scheme fails like an invalid one and
