@@ -75,6 +75,20 @@ ProcessShare& Shared() {
   return share;
 }
 
+// Owns a list of header lines for libcurl.
+class HeaderList {
+ public:
+  HeaderList() = default;
+  ~HeaderList() { curl_slist_free_all(list_); }
+  HeaderList(const HeaderList&) = delete;
+  HeaderList& operator=(const HeaderList&) = delete;
+  void Append(const std::string& line) { list_ = curl_slist_append(list_, line.c_str()); }
+  curl_slist* Get() const { return list_; }
+
+ private:
+  curl_slist* list_ = nullptr;
+};
+
 class CurlRequest final : public RequestObjectInstance {
  public:
   void SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs) override {
@@ -136,8 +150,14 @@ class CurlRequest final : public RequestObjectInstance {
     });
   }
 
+  // One whole exchange on a fresh easy handle: its settings, the header lists, the callbacks
+  // that fill the response, then the perform and the status.
   void Exchange(const std::string& body);
   void Configure(CURL* curl, const std::string& body) const;
+  void SetHeaders(CURL* curl, HeaderList& headers, HeaderList& proxyHeaders) const;
+  void SetCallbacks(CURL* curl);
+  // The status of the final response, or of a proxy's refusal; a failure clears the response.
+  void Perform(CURL* curl);
 
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
     static_cast<CurlRequest*>(self)->body_.append(data, size * count);
@@ -197,20 +217,6 @@ class CurlRequest final : public RequestObjectInstance {
   std::chrono::steady_clock::time_point lastProgress_;
 };
 
-// Owns a list of header lines for libcurl.
-class HeaderList {
- public:
-  HeaderList() = default;
-  ~HeaderList() { curl_slist_free_all(list_); }
-  HeaderList(const HeaderList&) = delete;
-  HeaderList& operator=(const HeaderList&) = delete;
-  void Append(const std::string& line) { list_ = curl_slist_append(list_, line.c_str()); }
-  curl_slist* Get() const { return list_; }
-
- private:
-  curl_slist* list_ = nullptr;
-};
-
 void CurlRequest::Configure(CURL* curl, const std::string& body) const {
   curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kWebProtocols);
@@ -249,8 +255,15 @@ void CurlRequest::Exchange(const std::string& body) {
   if (!curl) return;
   if (shared.Get()) curl_easy_setopt(curl, CURLOPT_SHARE, shared.Get());
   Configure(curl, body);
-
+  // libcurl reads the lists during the perform: they live until the handle is done.
   HeaderList headers, proxyHeaders;
+  SetHeaders(curl, headers, proxyHeaders);
+  SetCallbacks(curl);
+  Perform(curl);
+  curl_easy_cleanup(curl);
+}
+
+void CurlRequest::SetHeaders(CURL* curl, HeaderList& headers, HeaderList& proxyHeaders) const {
   for (const std::string& h : headers_)
     headers.Append(h);
   // No headers of curl's own beyond those of the protocol: no Expect, and no form Content-Type
@@ -274,7 +287,9 @@ void CurlRequest::Exchange(const std::string& body) {
     curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   }
+}
 
+void CurlRequest::SetCallbacks(CURL* curl) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlRequest::OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
@@ -284,7 +299,9 @@ void CurlRequest::Exchange(const std::string& body) {
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlRequest::OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+}
 
+void CurlRequest::Perform(CURL* curl) {
   long status = 0, proxyStatus = 0;
   if (curl_easy_perform(curl) == CURLE_OK &&
       curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0) {
@@ -298,7 +315,6 @@ void CurlRequest::Exchange(const std::string& body) {
   } else {
     ClearResponse();
   }
-  curl_easy_cleanup(curl);
 }
 
 }  // namespace

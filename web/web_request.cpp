@@ -84,42 +84,39 @@ int StatusCode(double status) {
   return static_cast<int>(std::trunc(status));
 }
 
-}  // namespace
+// An option's text, or the empty text when it is not given.
+const Text& Given(const Text* text) {
+  static const Text kNone;
+  return text ? *text : kNone;
+}
 
-// No COM apartment is entered here: a WinHTTP object holds its own for as long as it lives
-// (request_object_winhttp.cpp), a new one as much as a caller's.
-Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
-  const bool mergeCookies = options.mergeCookies.value_or(true);
-  const bool completeHeaders = options.completeHeaders.value_or(true);
-  const bool normalizeHeaders = options.normalizeHeaders.value_or(true);
-  const Text none;
-  const Text& bodyText = options.bodyText ? *options.bodyText : none;
-  const Text& proxyAddress = options.proxyAddress ? *options.proxyAddress : none;
-  const Text& proxyUser = options.proxyUser ? *options.proxyUser : none;
-  const Text& proxyPassword = options.proxyPassword ? *options.proxyPassword : none;
-
-  const int method =
-      options.method < kGetMethod || options.method > kConnectMethod ? kGetMethod : options.method;
-
-  RequestObject object = options.requestObject ? *options.requestObject : CreateRequestObject();
-  if (!options.requestObject && !object.HasInstance()) return {};
-
+// The object set for this request and opened: its time-outs, proxy and options.
+void PrepareObject(const RequestObject& object, const Text& url, int method,
+                   const WebRequestOptions& options) {
   if (options.timeoutSeconds != -1) {
     int ms = TimeoutMs(options.timeoutSeconds);
     object.SetTimeouts(ms, ms, ms, ms);
   }
+  const Text& proxyAddress = Given(options.proxyAddress);
   if (!proxyAddress.empty()) object.SetProxy(kProxySettingNamed, proxyAddress);
   object.Open(kMethods[method], url, false);
   if (options.noRedirects) object.SetOption(kOptionEnableRedirects, kRedirectsOff);
   object.SetOption(kOptionCertificateErrorsToIgnore, kIgnoreAllCertificateErrors);
+}
 
+// The request's headers: the proxy's credentials, the caller's cookies, then the caller's
+// block, completed and normalised in place.
+void SetRequestHeaders(const RequestObject& object, const Text& url, int method,
+                       const WebRequestOptions& options) {
   Text ownBlock;
   Text& block = options.requestHeaders ? *options.requestHeaders : ownBlock;
-  if (completeHeaders) CompleteHeaders(block, url, method);
-  if (normalizeHeaders) block = NormalizeHeaderBlock(block);
+  if (options.completeHeaders.value_or(true)) CompleteHeaders(block, url, method);
+  if (options.normalizeHeaders.value_or(true)) block = NormalizeHeaderBlock(block);
 
-  if (!proxyAddress.empty() && !proxyUser.empty() && options.proxyAuthMode.value_or(1) == 1) {
-    Bytes credentials = TextToBytes(proxyUser + ":" + proxyPassword);
+  const Text& proxyUser = Given(options.proxyUser);
+  if (!Given(options.proxyAddress).empty() && !proxyUser.empty() &&
+      options.proxyAuthMode.value_or(1) == 1) {
+    Bytes credentials = TextToBytes(proxyUser + ":" + Given(options.proxyPassword));
     object.SetRequestHeader("Proxy-Authorization", Text("Basic ") + Base64Encode(credentials));
   }
 
@@ -132,13 +129,19 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   }
 
   SendHeaderLines(object, block);
+}
 
+// The body bytes when there are any, else the body text.
+void SendBody(const RequestObject& object, const WebRequestOptions& options) {
   if (options.bodyBytes && BytesLength(*options.bodyBytes) >= 1) {
     object.Send(*options.bodyBytes);
   } else {
-    object.Send(bodyText);
+    object.Send(Given(options.bodyText));
   }
+}
 
+// The response body; the headers, status and cookies go to the caller's variables.
+Bytes ReadResponse(const RequestObject& object, const WebRequestOptions& options) {
   Bytes body = object.ResponseBody();
   Text ownResponseHeaders;
   Text& responseHeaders = options.responseHeaders ? *options.responseHeaders : ownResponseHeaders;
@@ -149,10 +152,24 @@ Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
   Text ownReceived;
   Text& receivedCookies = options.receivedCookies ? *options.receivedCookies : ownReceived;
   receivedCookies = ReceivedCookies(responseHeaders);
-  if (mergeCookies && options.sentCookies) {
+  if (options.mergeCookies.value_or(true) && options.sentCookies) {
     receivedCookies = MergeCookies(*options.sentCookies, receivedCookies);
   }
-
-  object.Clear();
   return body;
+}
+
+}  // namespace
+
+// No COM apartment is entered here: a WinHTTP object holds its own for as long as it lives
+// (request_object_winhttp.cpp), a new one as much as a caller's.
+Bytes WebRequest(const Text& url, const WebRequestOptions& options) {
+  const int method =
+      options.method < kGetMethod || options.method > kConnectMethod ? kGetMethod : options.method;
+  RequestObject object = options.requestObject ? *options.requestObject : CreateRequestObject();
+  if (!options.requestObject && !object.HasInstance()) return {};
+
+  PrepareObject(object, url, method, options);
+  SetRequestHeaders(object, url, method, options);
+  SendBody(object, options);
+  return ReadResponse(object, options);
 }
