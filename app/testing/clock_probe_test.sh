@@ -7,6 +7,7 @@
 # namespace with loopback alone; under Wine, whose prefix the other tests share, where it is.
 set -uo pipefail
 support=$(cd "$(dirname "$0")/../../tests/support" && pwd)
+. "$support/clock_right.sh"
 kind=$1
 [ "$kind" != linux ] || [ -n "${KESTRIVAL_ISOLATED:-}" ] || exec "$support/isolated" "$0" "$@"
 shift
@@ -16,10 +17,9 @@ err=$(mktemp)
 trap 'rm -f "$log" "$err"' EXIT
 failures=0
 
-# without_right COMMAND...: runs COMMAND without CAP_SYS_TIME (a process that lacks it has
-# nothing to drop).
+# without_right COMMAND...: runs COMMAND without CAP_SYS_TIME.
 without_right() {
-  if (( 0x$(awk '/^CapEff:/ {print $2}' /proc/self/status) >> 25 & 1 )); then
+  if has_clock_right; then
     capsh --drop=cap_sys_time -- -c 'exec "$@"' guard "$@"
   else
     "$@"

@@ -5,6 +5,7 @@
 # the same. The test runs in a network namespace with loopback alone.
 set -uo pipefail
 support=$(cd "$(dirname "$0")/../../tests/support" && pwd)
+. "$support/clock_right.sh"
 [ -n "${KESTRIVAL_ISOLATED:-}" ] || exec "$support/isolated" "$0" "$@"
 probe=$1
 failures=0
@@ -16,13 +17,9 @@ fail() {
 # "设置系统时间需要root权限（CAP_SYS_TIME）" in UTF-8.
 message=$'\xe8\xae\xbe\xe7\xbd\xae\xe7\xb3\xbb\xe7\xbb\x9f\xe6\x97\xb6\xe9\x97\xb4\xe9\x9c\x80\xe8\xa6\x81root\xe6\x9d\x83\xe9\x99\x90\xef\xbc\x88CAP_SYS_TIME\xef\xbc\x89'
 
-holds_right() {
-  (( 0x$(awk '/^CapEff:/ {print $2}' /proc/self/status) >> 25 & 1 ))
-}
-
 # The probe's output (both streams) without CAP_SYS_TIME.
 run_without_right() {
-  if holds_right; then
+  if has_clock_right; then
     capsh --drop=cap_sys_time -- -c 'exec "$0" 2>&1' "$probe"
   else
     "$probe" 2>&1
@@ -44,7 +41,7 @@ if locale -a 2>/dev/null | grep -qiE '^zh_CN\.gbk$'; then
 fi
 
 # Only where this test itself holds the right can it see the probe go on.
-if holds_right; then
+if has_clock_right; then
   out=$("$support/guarded" "$probe" 2>&1)
   status=$?
   [ "$status" -eq 0 ] && [ "$out" = "right held" ] || fail "with the right: status $status, '$out'"
