@@ -11,7 +11,7 @@ constexpr std::chrono::microseconds kClockReadingSpread{100};
 constexpr int kClockReadingTries = 5;
 
 // The machine's clock minus the monotonic clock, read between two monotonic readings.
-ServerOffset MachineOffset(const CalibrationServices& services) {
+ClockOffset MachineOffset(const CalibrationServices& services) {
   for (int tries = 1;; ++tries) {
     MonotonicTime before = services.readMonotonic();
     auto clock = services.readClock();
@@ -24,16 +24,17 @@ ServerOffset MachineOffset(const CalibrationServices& services) {
 }  // namespace
 
 void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule) {
+  MonotonicTime sent = services.readMonotonic();
   TimeQueryOutcome outcome = services.queryTime();
+  MonotonicTime answered = services.readMonotonic();
   if (!outcome.serverSecond) {
     if (outcome.statusCode == 0) services.wait(kPauseWithoutNetwork);
     return;
   }
-  std::optional<ServerOffset> offset =
-      rule.Decide({outcome.sent, outcome.answered, *outcome.serverSecond}, MachineOffset(services));
+  std::optional<ClockOffset> offset =
+      rule.Decide({sent, answered, *outcome.serverSecond}, MachineOffset(services));
   // The instant is worked out right before the call, so that it is the server's time then.
-  if (offset)
-    services.writeClock(ClockInstant(services.readMonotonic().time_since_epoch() + *offset));
+  if (offset) services.writeClock(InstantAt(services.readMonotonic(), *offset));
 }
 
 void CalibrateForever(const CalibrationServices& services) {
@@ -50,7 +51,8 @@ void CalibrateForever() {
 }
 
 CalibrationServices MachineCalibrationServices(std::function<TimeQueryOutcome()> queryTime) {
-  return {std::move(queryTime), WriteClockInstant, [] { return std::chrono::system_clock::now(); },
-          [] { return std::chrono::steady_clock::now(); },
+  return {std::move(queryTime), WriteClockInstant,
+          [] { return std::chrono::floor<Instant::duration>(std::chrono::system_clock::now()); },
+          MonotonicClock::now,
           [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }};
 }

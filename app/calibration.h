@@ -15,15 +15,16 @@ struct CalibrationServices {
   // One network time query (QueryNetworkTime).
   std::function<TimeQueryOutcome()> queryTime;
   // Writes an instant to the clock (WriteClockInstant).
-  std::function<bool(ClockInstant instant)> writeClock;
+  std::function<bool(Instant instant)> writeClock;
   // The machine's clock as it stands now.
-  std::function<std::chrono::system_clock::time_point()> readClock;
-  // The monotonic clock that the query's times are read on.
+  std::function<Instant()> readClock;
+  // The monotonic clock: each pass is stamped on it as its query is sent and answered.
   std::function<MonotonicTime()> readMonotonic;
   std::function<void(std::chrono::milliseconds pause)> wait;
 };
 
-// One pass, with the rule that has seen the passes before it. A query that did not tell the
+// One pass, with the rule that has seen the passes before it: the query, stamped on the
+// monotonic clock before it is sent and after its answer. A query that did not tell the
 // time leaves the clock alone, and one that got no response at all is followed by a pause of
 // a second; otherwise the next pass follows at once. When the rule says so, the clock is
 // written the server's time at the moment of the call, with its fraction.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/testing/scripted_server.h"
+#include "app/testing/simulated_machine.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(CalibrateOnce, WritesTheServersTimeAsTheSameInstantInEveryZone) {
     if (std::string(c.zone) != zone) continue;
     SCOPED_TRACE(testing::Message() << c.zone << " at " << c.utc);
     // The server's clock starts at that second, the machine's an hour behind.
-    ScriptedLoop loop(UtcTime(std::chrono::seconds(c.utc)), -3600s);
+    SimulatedMachine loop(Instant(std::chrono::seconds(c.utc)), -3600s);
     loop.Run(4s, kLoopback);
     ASSERT_EQ(loop.Writes().size(), 1u);
     // The server's instant, not one an hour or a zone's offset away.

@@ -1,13 +1,12 @@
-// Windows backend of clock.h's writes: only SetLocalTime, SetSystemTime; when to write is portable.
-// The clock through SetLocalTime for local fields, and through SetSystemTime for an instant:
-// SetLocalTime converts with the daylight-saving bias in force before the write, and in a
-// fold the local fields name two instants, so an instant goes to the clock as UTC fields.
+// Windows backend of clock.h: only SetSystemTime; when and what to write is portable.
+// An instant goes to the clock as UTC fields: in a daylight-saving fold local fields name two
+// instants.
 #include <windows.h>
 
 #include <bit>
 
 #include "app/clock.h"
-#include "time/date_time_ops.h"
+#include "time/calendar.h"
 
 namespace {
 
@@ -17,15 +16,8 @@ constexpr int kLastYear = 30827;
 
 }  // namespace
 
-// The calendar fields are laid out as a SYSTEMTIME.
-bool WriteLocalClock(const DateTimeFields& fields) {
-  SYSTEMTIME local = std::bit_cast<SYSTEMTIME>(fields);
-  local.wMilliseconds = 0;
-  return SetLocalTime(&local) != FALSE;
-}
-
 // SYSTEMTIME holds milliseconds: the nearest one lands within half a millisecond.
-bool WriteClockInstant(ClockInstant instant) {
+bool WriteClockInstant(Instant instant) {
   std::optional<DateTimeFields> fields =
       UtcFields(std::chrono::round<std::chrono::milliseconds>(instant));
   if (!fields || fields->year < kFirstYear || fields->year > kLastYear) return false;

@@ -2,8 +2,8 @@
 
 #include "app/source_date.h"
 
-std::optional<ServerOffset> ClockWriteRule::Decide(const ServerPass& pass,
-                                                   ServerOffset machineOffset) {
+std::optional<ClockOffset> ClockWriteRule::Decide(const ServerPass& pass,
+                                                  ClockOffset machineOffset) {
   if (pass.serverSecond < kSourceDate) return std::nullopt;
   server_.Take(pass);
   std::optional<ServerClockBounds> bounds = server_.BoundsAt(pass.answered);
@@ -16,9 +16,9 @@ std::optional<ServerOffset> ClockWriteRule::Decide(const ServerPass& pass,
   // has long shown only fresh dates.
   auto quiet = pass.answered - bounds->lastDisagreement.value_or(bounds->since);
   bool trusted =
-      quiet >= (bounds->lastDisagreement ? ServerOffset(kDistrustTime) : ServerOffset(kTrustTime));
-  bool ahead = machineOffset >
-               bounds->high + (trusted ? ServerOffset(kClockMargin) : ServerOffset(kLateDate));
+      quiet >= (bounds->lastDisagreement ? ClockOffset(kDistrustTime) : ClockOffset(kTrustTime));
+  bool ahead =
+      machineOffset > bounds->high + (trusted ? ClockOffset(kClockMargin) : ClockOffset(kLateDate));
   if (!behind && !ahead) return std::nullopt;
   lastWrite_ = pass.answered;
   return bounds->low + (bounds->high - bounds->low) / 2;

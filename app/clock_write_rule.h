@@ -27,7 +27,7 @@ class ClockWriteRule {
   // Decides after a pass whose date was understood, given the machine's clock minus the
   // monotonic clock as read right after it: the server offset to write the clock at (the
   // written instant is the monotonic time of the write plus it), or nothing.
-  std::optional<ServerOffset> Decide(const ServerPass& pass, ServerOffset machineOffset);
+  std::optional<ClockOffset> Decide(const ServerPass& pass, ClockOffset machineOffset);
 
  private:
   ServerClock server_;

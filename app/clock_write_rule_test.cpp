@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/source_date.h"
-#include "app/testing/scripted_server.h"
+#include "app/testing/simulated_machine.h"
 
 namespace {
 
@@ -31,21 +31,21 @@ TEST(ClockWriteRule, AFreshServerGetsOneWriteAtTheMiddleThenNoneForMinutes) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.link);
-    ScriptedLoop loop(kServerStart, c.offset);
+    SimulatedMachine loop(kServerStart, c.offset);
     loop.Run(5min, c.legs);
     ASSERT_EQ(loop.Writes().size(), 1u);
     // Where the passes before it put the server's clock, whatever the link.
     EXPECT_LE(abs(loop.Writes()[0].error - loop.Writes()[0].limitError), 1ms);
   }
   // On loopback, that is the server's clock.
-  ScriptedLoop loopback(kServerStart, -3600s);
+  SimulatedMachine loopback(kServerStart, -3600s);
   loopback.Run(1min, kLoopback);
   EXPECT_LE(abs(loopback.MachineOffset()), 1ms);
 }
 
 TEST(ClockWriteRule, ARightClockIsNeverWritten) {
   for (const Legs* legs : {&kLoopback, &k20msJittered, &k300ms}) {
-    ScriptedLoop loop(kServerStart, 0us);
+    SimulatedMachine loop(kServerStart, 0us);
     loop.Run(5min, *legs);
     EXPECT_TRUE(loop.Writes().empty());
   }
@@ -54,7 +54,7 @@ TEST(ClockWriteRule, ARightClockIsNeverWritten) {
 TEST(ClockWriteRule, AClockAheadOfAFreshServerIsCorrected) {
   for (microseconds offset : std::vector<microseconds>{300ms, 900ms, 20ms}) {
     SCOPED_TRACE(offset.count());
-    ScriptedLoop loop(kServerStart, offset);
+    SimulatedMachine loop(kServerStart, offset);
     loop.Run(60s, kLoopback);
     ASSERT_EQ(loop.Writes().size(), 1u);
     EXPECT_LE(abs(loop.MachineOffset()), 1ms);
@@ -74,7 +74,7 @@ TEST(ClockWriteRule, DatesServedLateNeverStepARightClock) {
     SCOPED_TRACE(c.what);
     for (microseconds offset : std::vector<microseconds>{0us, 300ms, 1300ms}) {
       SCOPED_TRACE(offset.count());
-      ScriptedLoop right(kServerStart, offset);
+      SimulatedMachine right(kServerStart, offset);
       right.Run(5min, kLoopback, c.dateShift);
       EXPECT_TRUE(right.Writes().empty());
     }
@@ -85,7 +85,7 @@ TEST(ClockWriteRule, AgainstDatesServedLateAClockFarOffIsWrittenOnce) {
   for (DateShift dateShift : {DateShift(LateNowAndThen), DateShift(LateOnEveryPass)}) {
     for (microseconds offset : std::vector<microseconds>{-3600s, 3600s}) {
       SCOPED_TRACE(offset.count());
-      ScriptedLoop loop(kServerStart, offset);
+      SimulatedMachine loop(kServerStart, offset);
       loop.Run(5min, kLoopback, dateShift);
       ASSERT_GE(loop.Writes().size(), 1u);
       // One write moves the hour; any after it only come closer, forward.
@@ -105,7 +105,7 @@ TEST(ClockWriteRule, ADateThatNeverMovesGetsNothingWritten) {
     SCOPED_TRACE(offset.count());
     // A machine that refuses every write, so that a rule that trusted the date would ask
     // again and again.
-    ScriptedLoop loop(kServerStart, offset, false);
+    SimulatedMachine loop(kServerStart, offset, false);
     loop.Run(5min, kLoopback, {}, true);
     EXPECT_TRUE(loop.Writes().empty());
   }
@@ -116,12 +116,12 @@ TEST(ClockWriteRule, TwoBackendsApartInTurnAreNotFollowedBackAndForth) {
   auto backends = [](int n) { return n % 2 ? microseconds(300ms) : microseconds{}; };
   for (microseconds offset : std::vector<microseconds>{-3600s, 0us, 150ms, 300ms}) {
     SCOPED_TRACE(offset.count());
-    ScriptedLoop loop(kServerStart, offset);
+    SimulatedMachine loop(kServerStart, offset);
     loop.Run(5min, kLoopback, backends);
 
     // Steps forward toward the backend ahead as its passes fall better, never one back.
     EXPECT_LE(loop.Writes().size(), 5u);
-    for (const ScriptedWrite& write : loop.Writes())
+    for (const SimulatedWrite& write : loop.Writes())
       EXPECT_GT(write.error, write.clockError);
     EXPECT_LE(loop.MachineOffset(), 301ms);
     EXPECT_GE(loop.MachineOffset(), offset > 0us ? offset : 250ms);
@@ -138,10 +138,10 @@ TEST(ClockWriteRule, SlowAndJitteryLinksGetWritesWithinTheLimit) {
     SCOPED_TRACE(c.link);
     // A machine that refuses every write: the rule writes again once a second, each time
     // from the passes it has then.
-    ScriptedLoop loop(kServerStart, -3600s, false);
+    SimulatedMachine loop(kServerStart, -3600s, false);
     loop.Run(2min, c.legs);
     ASSERT_GE(loop.Writes().size(), 20u);
-    for (const ScriptedWrite& write : loop.Writes())
+    for (const SimulatedWrite& write : loop.Writes())
       EXPECT_LE(abs(write.error - write.limitError), 2ms);
   }
 }
@@ -149,12 +149,12 @@ TEST(ClockWriteRule, SlowAndJitteryLinksGetWritesWithinTheLimit) {
 TEST(ClockWriteRule, ADateGoingBackOrBeforeTheSourceDateIsNotWritten) {
   // One pass in a thousand is answered by a server an hour behind.
   auto back = [](int n) { return n % 1000 == 999 ? microseconds(-3600s) : microseconds{}; };
-  ScriptedLoop loop(kServerStart, 0us);
+  SimulatedMachine loop(kServerStart, 0us);
   loop.Run(2min, kLoopback, back);
   EXPECT_TRUE(loop.Writes().empty());
 
   // A server before the source date, and one that reaches it: nothing before it is written.
-  ScriptedLoop before(UtcTime(std::chrono::seconds(kSourceDate)) - 1h, -3600s);
+  SimulatedMachine before(Instant(kSourceDate) - 1h, -3600s);
   before.Run(1min, kLoopback);
   EXPECT_TRUE(before.Writes().empty());
 }

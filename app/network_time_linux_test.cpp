@@ -14,7 +14,9 @@ TEST(QueryNetworkTimeOverHttp, TheLoopsPassesKeepOneConnection) {
   const Text url(server.Url("/"));
   HeadRequest request = KeptHeadRequest();
   for (int i = 0; i < 50; ++i)
-    EXPECT_EQ(QueryNetworkTime(request, url).serverSecond, 784887151) << "pass " << i;
+    EXPECT_EQ(QueryNetworkTime(request, url).serverSecond,
+              ServerSecond(std::chrono::seconds(784887151)))
+        << "pass " << i;
   EXPECT_EQ(server.Requests().size(), 50u);
   EXPECT_EQ(server.Connections(), 1);
 }

@@ -5,84 +5,48 @@
 #include <optional>
 #include <string>
 
+#include "app/testing/scripted_head_request.h"
 #include "time/http_date_check.h"
-#include "time/testing/date_time_fields.h"
 
 namespace {
 
-// A HEAD request that answers with fixed headers and remembers the URL it was given.
-struct ScriptedRequest {
-  int status = 200;
-  Text headers;
-  std::string askedUrl = "(not asked)";
-
-  HeadRequest Bind() {
-    return [this](const Text& url, Text& responseHeaders) {
-      askedUrl = url.str();
-      responseHeaders = headers;
-      return status;
-    };
-  }
-};
-
-TEST(FetchNetworkTime, GivesTheServersTimeEightHoursLater) {
-  struct Case {
-    const char* headers;
-    DateTimeFields expected;
-    std::optional<int64_t> serverSecond;
-  };
-  const Case kCases[] = {
-      {"HTTP/1.1 200 OK\r\nServer: x\r\nDate: Tue, 15 Nov 1994 08:12:31 GMT\r\nVia: y\r\n",
-       Fields(1994, 11, 15, 16, 12, 31), 784887151},
-      {"Date: Tue, 15 Nov 1994 20:30:00 GMT\r\n", Fields(1994, 11, 16, 4, 30, 0), 784931400},
-      // Before 1900 no HTTP date: the value as ever, but it tells no time.
-      {"Date: Sun, 31 Dec 1899 20:00:00 GMT\r\n", Fields(1900, 1, 1, 4, 0, 0), std::nullopt},
-      // The first "Date:" wins, inside a longer header name included.
-      {"Last-Modified-Date: Mon, 14 Nov 1994 01:00:00 GMT\r\n"
-       "Date: Tue, 15 Nov 1994 08:12:31 GMT\r\n",
-       Fields(1994, 11, 14, 9, 0, 0), 784774800},
-      {"Date: Tue, 15 Nov 1994 08:12:31 GMT\r\nDate: Wed, 16 Nov 1994 00:00:00 GMT\r\n",
-       Fields(1994, 11, 15, 16, 12, 31), 784887151},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.headers);
-    ScriptedRequest request{200, c.headers};
-    EXPECT_EQ(FieldsOf(FetchNetworkTime(request.Bind())), c.expected);
-    TimeQueryOutcome outcome = QueryNetworkTime(request.Bind());
-    EXPECT_EQ(outcome.serverSecond, c.serverSecond);
-    EXPECT_EQ(outcome.statusCode, 200);
-  }
+constexpr ServerSecond At(int64_t unixSeconds) {
+  return ServerSecond(std::chrono::seconds(unixSeconds));
 }
 
-TEST(FetchNetworkTime, AnErrorStatusWithADateIsUsed) {
-  ScriptedRequest request{503, "HTTP/1.1 503 Busy\r\nDate: Tue, 15 Nov 1994 08:12:31 GMT\r\n"};
-  EXPECT_EQ(FieldsOf(FetchNetworkTime(request.Bind())), Fields(1994, 11, 15, 16, 12, 31));
-  TimeQueryOutcome outcome = QueryNetworkTime(request.Bind());
-  EXPECT_EQ(outcome.serverSecond, 784887151);
-  EXPECT_EQ(outcome.statusCode, 503);
-}
-
-TEST(FetchNetworkTime, WithoutAUsableDateGivesThatOfAnEmptyDateAndSaysSo) {
-  ScriptedRequest none{0, ""};
-  const DateTime ofEmptyDate = FetchNetworkTime(none.Bind());
+TEST(QueryNetworkTime, ReadsTheFirstDateHeaderWhateverTheStatus) {
   struct Case {
     int status;
     const char* headers;
+    std::optional<ServerSecond> serverSecond;
   };
   const Case kCases[] = {
-      {0, ""},
-      {200, "date: Tue, 15 Nov 1994 08:12:31 GMT\r\n"},  // names match case-sensitively
-      {200, "DATE: Tue, 15 Nov 1994 08:12:31 GMT\r\n"},
-      {200, "Date: Tue, 15 Nov 1994 08:12:31 GMT"},  // no line end after it
-      {200, "Date:\r\n"},
-      {200, "Server: x\r\nContent-Length: 0\r\n"},
+      {200, "HTTP/1.1 200 OK\r\nServer: x\r\nDate: Tue, 15 Nov 1994 08:12:31 GMT\r\nVia: y\r\n",
+       At(784887151)},
+      {200, "Date: Tue, 15 Nov 1994 20:30:00 GMT\r\n", At(784931400)},
+      {503, "HTTP/1.1 503 Busy\r\nDate: Tue, 15 Nov 1994 08:12:31 GMT\r\n", At(784887151)},
+      // Before 1900 no HTTP date: it tells no time.
+      {200, "Date: Sun, 31 Dec 1899 20:00:00 GMT\r\n", std::nullopt},
+      // The first "Date:" wins, inside a longer header name included.
+      {200,
+       "Last-Modified-Date: Mon, 14 Nov 1994 01:00:00 GMT\r\n"
+       "Date: Tue, 15 Nov 1994 08:12:31 GMT\r\n",
+       At(784774800)},
+      {200, "Date: Tue, 15 Nov 1994 08:12:31 GMT\r\nDate: Wed, 16 Nov 1994 00:00:00 GMT\r\n",
+       At(784887151)},
+      // Without a usable Date: line, no time.
+      {0, "", std::nullopt},
+      {200, "date: Tue, 15 Nov 1994 08:12:31 GMT\r\n", std::nullopt},  // names match exactly
+      {200, "DATE: Tue, 15 Nov 1994 08:12:31 GMT\r\n", std::nullopt},
+      {200, "Date: Tue, 15 Nov 1994 08:12:31 GMT", std::nullopt},  // no line end after it
+      {200, "Date:\r\n", std::nullopt},
+      {200, "Server: x\r\nContent-Length: 0\r\n", std::nullopt},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.headers);
     ScriptedRequest request{c.status, c.headers};
-    EXPECT_EQ(FetchNetworkTime(request.Bind()), ofEmptyDate);
     TimeQueryOutcome outcome = QueryNetworkTime(request.Bind());
-    EXPECT_FALSE(outcome.serverSecond);
+    EXPECT_EQ(outcome.serverSecond, c.serverSecond);
     EXPECT_EQ(outcome.statusCode, c.status);
   }
 }
@@ -93,10 +57,10 @@ TEST(QueryNetworkTime, TellsTheTimeOnlyForAnHttpDateThatThePlatformReadAlike) {
   // second tells the time. wininet (under Wine) misreads the two older forms (RFC 850 as the
   // year 100, asctime as another day of the year 100): such a date then tells no time, never
   // a wrong one.
-  constexpr int64_t kFold = 1951367400;
+  constexpr ServerSecond kFold = At(1951367400);
   struct Case {
     const char* date;
-    std::optional<int64_t> expected;
+    std::optional<ServerSecond> expected;
     bool olderForm = false;
   };
   const Case kCases[] = {
@@ -130,18 +94,11 @@ TEST(QueryNetworkTime, TellsTheTimeOnlyForAnHttpDateThatThePlatformReadAlike) {
   }
 }
 
-TEST(FetchNetworkTime, UsesTheDefaultUrlOnlyWhenNoneIsGiven) {
+TEST(QueryNetworkTime, AsksTheDefaultUrlUnlessGivenOne) {
   ScriptedRequest request{200, "Date: Tue, 15 Nov 1994 08:12:31 GMT\r\n"};
-  FetchNetworkTime(request.Bind());
-  EXPECT_EQ(request.askedUrl, kDefaultTimeUrl);
-  request.askedUrl.clear();
   QueryNetworkTime(request.Bind());
   EXPECT_EQ(request.askedUrl, kDefaultTimeUrl);
-  const Text empty;
-  FetchNetworkTime(request.Bind(), &empty);
-  EXPECT_EQ(request.askedUrl, "");
-  const Text local = "http://127.0.0.1:8080/time";
-  FetchNetworkTime(request.Bind(), &local);
+  QueryNetworkTime(request.Bind(), "http://127.0.0.1:8080/time");
   EXPECT_EQ(request.askedUrl, "http://127.0.0.1:8080/time");
 }
 

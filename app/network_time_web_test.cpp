@@ -1,49 +1,40 @@
-// The network time query through the real web request routine, against a loopback server.
+// The loop's network time query through the real web request routine, against a loopback
+// server.
 #include <gtest/gtest.h>
 
 #include "app/network_time.h"
-#include "time/testing/date_time_fields.h"
 #include "web/testing/test_http_server.h"
 
 namespace {
 
-TEST(FetchNetworkTimeOverHttp, SendsHeadAndReadsTheDateHeader) {
+TEST(QueryNetworkTimeOverHttp, SendsHeadAndReadsTheDateHeaderWhateverTheStatus) {
   TestHttpServer server;
-  server.Answer("/", {.headers = {"Date: Tue, 15 Nov 1994 20:30:00 GMT", "Server: loopback"}});
-  const Text url(server.Url("/"));
-  EXPECT_EQ(FieldsOf(FetchNetworkTime(&url)), Fields(1994, 11, 16, 4, 30, 0));
-  TimeQueryOutcome outcome = QueryNetworkTime(WebHeadRequest, url);
-  EXPECT_EQ(outcome.serverSecond, 784931400);  // 1994-11-15 20:30:00 UTC
-  EXPECT_EQ(outcome.statusCode, 200);
-  EXPECT_LE(outcome.sent, outcome.answered);
+  server.Answer("/fresh", {.headers = {"Date: Tue, 15 Nov 1994 20:30:00 GMT", "Server: loopback"}});
+  server.Answer("/busy", {.status = 503,
+                          .reason = "Service Unavailable",
+                          .headers = {"Date: Tue, 15 Nov 1994 08:12:31 GMT"}});
+  HeadRequest request = KeptHeadRequest();
+  TimeQueryOutcome fresh = QueryNetworkTime(request, Text(server.Url("/fresh")));
+  EXPECT_EQ(fresh.serverSecond, ServerSecond(std::chrono::seconds(784931400)));
+  EXPECT_EQ(fresh.statusCode, 200);
+  TimeQueryOutcome busy = QueryNetworkTime(request, Text(server.Url("/busy")));
+  EXPECT_EQ(busy.serverSecond, ServerSecond(std::chrono::seconds(784887151)));
+  EXPECT_EQ(busy.statusCode, 503);
   std::vector<RecordedRequest> requests = server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   for (const RecordedRequest& request : requests) {
     EXPECT_EQ(request.method, "HEAD");
-    EXPECT_EQ(request.target, "/");
+    EXPECT_EQ(request.target.rfind("/", 0), 0u);
   }
 }
 
-TEST(FetchNetworkTimeOverHttp, AnErrorStatusStillGivesItsDate) {
-  TestHttpServer server;
-  server.Answer("/", {.status = 503,
-                      .reason = "Service Unavailable",
-                      .headers = {"Date: Tue, 15 Nov 1994 08:12:31 GMT"}});
-  const Text url(server.Url("/"));
-  EXPECT_EQ(FieldsOf(FetchNetworkTime(&url)), Fields(1994, 11, 15, 16, 12, 31));
-  TimeQueryOutcome outcome = QueryNetworkTime(WebHeadRequest, url);
-  EXPECT_EQ(outcome.serverSecond, 784887151);  // 1994-11-15 08:12:31 UTC
-  EXPECT_EQ(outcome.statusCode, 503);
-}
-
-TEST(FetchNetworkTimeOverHttp, NoResponseIsNotValid) {
+TEST(QueryNetworkTimeOverHttp, NoResponseTellsNoTime) {
   std::string url;
   {
     TestHttpServer closed;  // a port that nothing listens on once it is gone
     url = closed.Url("/");
   }
-  const Text target(url);
-  TimeQueryOutcome outcome = QueryNetworkTime(WebHeadRequest, target);
+  TimeQueryOutcome outcome = QueryNetworkTime(KeptHeadRequest(), Text(url));
   EXPECT_FALSE(outcome.serverSecond);
   EXPECT_EQ(outcome.statusCode, 0);
 }

@@ -6,25 +6,25 @@ using namespace std::chrono_literals;
 
 // What the drift allowance has grown to at instant, counted from the monotonic clock's start:
 // only differences of it matter.
-ServerOffset Drift(MonotonicTime instant) {
-  return ServerOffset(instant.time_since_epoch().count() / 1000000 * kDriftPerMillion);
+ClockOffset Drift(MonotonicTime instant) {
+  return instant.time_since_epoch() / 1000000 * kDriftPerMillion;
 }
 
-ServerOffset StartOf(int64_t second) {
-  return std::chrono::seconds(second);
+ClockOffset StartOf(ServerSecond second) {
+  return second.time_since_epoch();
 }
 
 }  // namespace
 
 void ServerClock::Take(const ServerPass& pass) {
-  ServerOffset low = StartOf(pass.serverSecond) - pass.answered.time_since_epoch();
-  ServerOffset high = StartOf(pass.serverSecond) + 1s - pass.sent.time_since_epoch();
+  ClockOffset low = StartOf(pass.serverSecond) - pass.answered.time_since_epoch();
+  ClockOffset high = StartOf(pass.serverSecond) + 1s - pass.sent.time_since_epoch();
   Expire(pass.answered);
   if (lows_.empty()) return Restart(pass, false);
   // Between the reference's answer and this send the server's clock ran on; even a date
   // served as late as dates come names a second no further back than that allows. A date
   // that stood still is no clock: what was kept from it goes.
-  auto advanced = StartOf(pass.serverSecond - reference_->serverSecond);
+  auto advanced = pass.serverSecond - reference_->serverSecond;
   if (advanced >= -kLateDate && advanced < pass.sent - reference_->answered - 1s - kLateDate)
     return Restart(pass, true);
   // A date further back than any lateness explains (another server, or one whose clock
@@ -60,8 +60,8 @@ void ServerClock::Take(const ServerPass& pass) {
 
 std::optional<ServerClockBounds> ServerClock::BoundsAt(MonotonicTime instant) const {
   if (lows_.empty()) return std::nullopt;
-  ServerOffset low = lows_.front().key - Drift(instant);
-  ServerOffset high = highs_.empty() ? low : std::max(low, highs_.front().key + Drift(instant));
+  ClockOffset low = lows_.front().key - Drift(instant);
+  ClockOffset high = highs_.empty() ? low : std::max(low, highs_.front().key + Drift(instant));
   return ServerClockBounds{low, high, since_, advanced_, lastDisagreement_};
 }
 

@@ -7,26 +7,22 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <deque>
 #include <optional>
 
-#include "app/network_time.h"
-
-// The server's UTC time minus the monotonic clock.
-using ServerOffset = std::chrono::nanoseconds;
+#include "time/instants.h"
 
 // One pass: when its request was sent and its answer arrived, on the monotonic clock, and the
-// second its Date: named, in seconds since 1970-01-01 00:00:00 UTC.
+// second its Date: named.
 struct ServerPass {
   MonotonicTime sent;
   MonotonicTime answered;
-  int64_t serverSecond = 0;
+  ServerSecond serverSecond;
 };
 
 // How far apart the machine's monotonic clock and the server's clock may run: a PC's crystal
 // is off by tens of parts per million. Each bound widens by this much of its age.
-inline constexpr int64_t kDriftPerMillion = 50;
+inline constexpr int kDriftPerMillion = 50;
 // How long a pass's bounds are kept: long enough for passes to fall near the server's tick on
 // slow links, short enough that the drift allowed for stays near a millisecond.
 inline constexpr std::chrono::seconds kBoundsSpan{32};
@@ -36,10 +32,10 @@ inline constexpr std::chrono::milliseconds kAgreementMargin{1};
 // half after its clock ticked (lighttpd when idle), or a backend out of step.
 inline constexpr std::chrono::seconds kLateDate{2};
 
-// The server's offset as recent passes bound it, at some instant.
+// The server's clock minus the monotonic clock, as recent passes bound it, at some instant.
 struct ServerClockBounds {
-  ServerOffset low;     // the freshest lower end: the server's clock is not earlier
-  ServerOffset high;    // the tightest upper end that agrees with every lower end
+  ClockOffset low;      // the freshest lower end: the server's clock is not earlier
+  ClockOffset high;     // the tightest upper end that agrees with every lower end
   MonotonicTime since;  // when the passes kept began: the first pass, or the last restart
   // Whether a date since then named a later second than the first: a date that never moves
   // tells no time.
@@ -65,7 +61,7 @@ class ServerClock {
   // key = end + drift * time for a lower end, end - drift * time for an upper end.
   struct Bound {
     MonotonicTime at;
-    ServerOffset key;
+    ClockOffset key;
   };
 
   // Keeps this pass alone; disagreement: because the dates were no clock.
@@ -76,7 +72,7 @@ class ServerClock {
   std::deque<Bound> highs_;  // keys rising from front to back: the front is the lowest
   std::optional<ServerPass> reference_;  // an earlier pass the dates must advance from
   MonotonicTime since_{};
-  int64_t firstSecond_ = 0;
+  ServerSecond firstSecond_;
   bool advanced_ = false;
   std::optional<MonotonicTime> lastDisagreement_;
 };

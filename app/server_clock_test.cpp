@@ -11,16 +11,16 @@ const MonotonicTime kStart{1h};
 constexpr int64_t kSecond = 1951367400;
 // The server's true offset from the monotonic clock: its clock reads kSecond + 0.37 s at
 // kStart.
-const ServerOffset kTrue = std::chrono::seconds(kSecond) + 370ms - kStart.time_since_epoch();
+const ClockOffset kTrue = std::chrono::seconds(kSecond) + 370ms - kStart.time_since_epoch();
 
 // The most both ends together widen over the passes' 16 s for the drift.
-const ServerOffset kMostDrift = ServerOffset(16s) * 2 * kDriftPerMillion / 1000000;
+const ClockOffset kMostDrift = ClockOffset(16s) * 2 * kDriftPerMillion / 1000000;
 
 // A pass sent at sent, read by the server up later and answered down after that.
 ServerPass PassAt(MonotonicTime sent, std::chrono::microseconds up, std::chrono::microseconds down,
                   std::chrono::microseconds late = {}) {
   auto reading = sent.time_since_epoch() + up + kTrue - late;
-  return {sent, sent + up + down, std::chrono::floor<std::chrono::seconds>(reading).count()};
+  return {sent, sent + up + down, ServerSecond(std::chrono::floor<std::chrono::seconds>(reading))};
 }
 
 TEST(ServerClock, TheBoundsOfFreshPassesHoldTheServersClockAndNarrowToTheRoundTrip) {
@@ -61,7 +61,7 @@ TEST(ServerClock, ALateDateDisagreesAndItsUpperEndIsPassedOver) {
 TEST(ServerClock, ADateThatStandsStillRestartsTheBounds) {
   ServerClock server;
   MonotonicTime now = kStart;
-  int64_t frozen = PassAt(now, 1ms, 1ms).serverSecond;
+  ServerSecond frozen = PassAt(now, 1ms, 1ms).serverSecond;
   MonotonicTime lastRestart = kStart;
   for (int n = 0; n < 10000; ++n) {
     ServerPass pass{now, now + 2ms, frozen};

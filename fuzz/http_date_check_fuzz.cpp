@@ -71,7 +71,9 @@ std::optional<int64_t> StrictReading(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::optional<int64_t> strict = StrictReading(text);
+  std::optional<ServerSecond> strict;
+  if (std::optional<int64_t> seconds = StrictReading(text))
+    strict = ServerSecond(std::chrono::seconds(*seconds));
   if (CheckHttpDate(text) != strict) std::abort();
   // A header line holds no line end and no zero byte.
   if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return 0;

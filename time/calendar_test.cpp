@@ -1,6 +1,8 @@
-#include "time/date_time.h"
+#include "time/calendar.h"
 
 #include <gtest/gtest.h>
+
+#include "time/testing/calendar_fields.h"
 
 namespace {
 
@@ -36,6 +38,35 @@ TEST(Calendar, MonthLengths) {
       days += DaysInMonth(year, month);
     EXPECT_EQ(days, IsLeapYear(year) ? 366 : 365) << year;
   }
+}
+
+TEST(UtcFields, ReadInstantsToTheMillisecondOnBothSidesOfTheEpoch) {
+  struct Case {
+    int64_t milliseconds;
+    DateTimeFields expected;
+    int dayOfWeek;
+  };
+  const Case kCases[] = {
+      {0, Fields(1970, 1, 1, 0, 0, 0), 4},
+      {-1, Fields(1969, 12, 31, 23, 59, 59, 999), 3},
+      {784887151370, Fields(1994, 11, 15, 8, 12, 31, 370), 2},
+      {951868799999, Fields(2000, 2, 29, 23, 59, 59, 999), 2},
+      {-2209226400000, Fields(1899, 12, 29, 6, 0, 0), 5},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.milliseconds);
+    std::optional<DateTimeFields> fields =
+        UtcFields(Instant(std::chrono::milliseconds(c.milliseconds)));
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->dayOfWeek, c.dayOfWeek);
+    fields->dayOfWeek = 0;
+    EXPECT_EQ(*fields, c.expected);
+    EXPECT_EQ(std::chrono::milliseconds(SecondOf(*fields).time_since_epoch()).count() +
+                  fields->milliseconds,
+              c.milliseconds);
+  }
+  // A year past the fields' 16 bits.
+  EXPECT_FALSE(UtcFields(Instant(std::chrono::days(12000000))));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "time/date_time_ops.h"
+#include "time/calendar.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ bool ReadForm(Reader& reader, DateTimeFields& fields) {
 
 }  // namespace
 
-std::optional<int64_t> CheckHttpDate(std::string_view text) {
+std::optional<ServerSecond> CheckHttpDate(std::string_view text) {
   Reader reader(TrimBlanks(text));
   DateTimeFields fields;
   if (!ReadForm(reader, fields) || !reader.AtEnd()) return std::nullopt;
@@ -125,5 +125,5 @@ std::optional<int64_t> CheckHttpDate(std::string_view text) {
     return std::nullopt;
   }
   if (fields.day > DaysInMonth(fields.year, fields.month)) return std::nullopt;
-  return UnixSecondsOf(fields);
+  return SecondOf(fields);
 }

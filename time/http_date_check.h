@@ -2,11 +2,12 @@
 // forms HTTP recipients accept, naming a real calendar date and time in GMT.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
-// The instant that text names, in seconds since 1970-01-01 00:00:00 UTC, when text (blanks
+#include "time/instants.h"
+
+// The second that text names, when text (blanks
 // and tabs around it aside) is one of
 //   Sun, 06 Nov 1994 08:49:37 GMT    (IMF-fixdate)
 //   Sunday, 06-Nov-94 08:49:37 GMT   (obsolete RFC 850 form)
@@ -16,4 +17,4 @@
 // second (60) is not taken: seconds since 1970 cannot name it, and one pass without a time
 // costs nothing. A two-digit year reads as 1970-2069. The day name must be one, but the
 // fields decide the date: a name that disagrees with them is accepted. Nothing otherwise.
-std::optional<int64_t> CheckHttpDate(std::string_view text);
+std::optional<ServerSecond> CheckHttpDate(std::string_view text);

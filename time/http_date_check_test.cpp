@@ -12,13 +12,17 @@ constexpr int64_t kExampleInstant = 784111777;
 
 struct Case {
   std::string text;
-  std::optional<int64_t> expected;
+  std::optional<int64_t> expected;  // seconds since 1970-01-01 00:00:00 UTC
 };
 
 void ExpectVerdicts(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
-    EXPECT_EQ(CheckHttpDate(c.text), c.expected);
+    std::optional<ServerSecond> second = CheckHttpDate(c.text);
+    ASSERT_EQ(second.has_value(), c.expected.has_value());
+    if (second) {
+      EXPECT_EQ(second->time_since_epoch().count(), *c.expected);
+    }
   }
 }
 

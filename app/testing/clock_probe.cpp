@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/clock.h"
+#include "toolkit/local_clock.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
@@ -17,10 +18,10 @@ int main(int argc, char** argv) {
   if (mode == "local") {
     set = SetCurrentTime(DateTime{std::strtod(argv[2], nullptr)});
   } else if (mode == "instant") {
-    set = WriteClockInstant(ClockInstant(std::chrono::seconds(std::strtoll(argv[2], nullptr, 10))));
+    set = WriteClockInstant(Instant(std::chrono::seconds(std::strtoll(argv[2], nullptr, 10))));
   } else if (mode == "instant-from-now") {
-    set = WriteClockInstant(ClockInstant(std::chrono::seconds(
-        static_cast<int64_t>(std::time(nullptr)) + std::strtoll(argv[2], nullptr, 10))));
+    set = WriteClockInstant(Instant(std::chrono::seconds(static_cast<int64_t>(std::time(nullptr)) +
+                                                         std::strtoll(argv[2], nullptr, 10))));
   } else {
     return 2;
   }

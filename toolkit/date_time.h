@@ -1,13 +1,21 @@
-// Date-time operations on DateTime values: building one from calendar fields, adding
-// spans of time, reading its calendar fields back, and the
-// calendar fields of instants on the UTC scale.
+// DateTime, the OLE Automation date, and its operations: building one from calendar fields
+// or from an HTTP date, adding spans of time, reading its calendar fields back. The whole
+// part counts days from 1899-12-30 (negative before it, the fraction still adding the time of
+// day); no time zone. The calibration loop uses none of this: it keeps instants.
 #pragma once
 
-#include <chrono>
-#include <cstdint>
 #include <optional>
 
-#include "time/date_time.h"
+#include "base/text.h"
+#include "time/calendar.h"
+
+struct DateTime {
+  double value = 0.0;
+  friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+
+inline constexpr DateTime kMinDateTime{-657434.0};  // 0100-01-01 00:00:00
+inline constexpr DateTime kMaxDateTime{2958465.0};  // 9999-12-31 00:00:00
 
 // Units of AddToDateTime.
 inline constexpr int kYearUnit = 1;
@@ -34,13 +42,8 @@ DateTime AddToDateTime(DateTime value, int unit, int amount);
 // fit the fields.
 std::optional<DateTimeFields> DateTimeToFields(DateTime value);
 
-// An instant on the UTC scale, to the millisecond: what the clock and HTTP dates name.
-using UtcMilliseconds = std::chrono::sys_time<std::chrono::milliseconds>;
-
-// The UTC calendar fields of instant, milliseconds and day of the week included; nothing for
-// a year the fields cannot hold.
-std::optional<DateTimeFields> UtcFields(UtcMilliseconds instant);
-
-// The instant that UTC calendar fields in range name, in seconds since 1970-01-01 00:00:00;
-// milliseconds and the day of the week are not read.
-int64_t UnixSecondsOf(const DateTimeFields& fields);
+// Converts dateText with the platform's HTTP date conversion (ConvertHttpDate) and builds the
+// DateTime from the fields it leaves, each forced into range. Never fails: a text that was
+// not understood still gives a DateTime. Whether the text told a date is for TrustedHttpDate
+// to say.
+DateTime ParseHttpDate(const Text& dateText);

@@ -1,5 +1,8 @@
-// A time server and the calibration's passes on simulated clocks, for tests of what the
-// passes tell of the server's clock and of when and what the loop writes. No real time passes.
+// A simulated machine for tests of the calibration loop: a time server, the network legs to
+// it, the machine's clock and the monotonic clock, and the loop's passes through its
+// services, one CalibrateOnce after another. No real time passes. Hooks put in what the
+// tests need: a server whose dates come late or stand still, answers without a date or
+// without a response, a machine that refuses writes, a reading preempted between the clocks.
 #pragma once
 
 #include <algorithm>
@@ -14,8 +17,6 @@
 #include "app/clock_write_rule.h"
 
 using std::chrono::microseconds;
-// An instant on the UTC scale, to the microsecond: the server's clock or the machine's.
-using UtcTime = std::chrono::sys_time<microseconds>;
 
 // One pass's way to the server (up, until the server reads its clock) and back (down).
 struct Leg {
@@ -25,8 +26,8 @@ struct Leg {
 using Legs = std::vector<Leg>;
 
 // 2031-11-02 06:30:00.37 UTC: the server's clock stands 0.37 s into its second.
-inline const UtcTime kServerStart =
-    UtcTime(std::chrono::seconds(1951367400)) + std::chrono::milliseconds(370);
+inline const Instant kServerStart =
+    Instant(std::chrono::seconds(1951367400)) + std::chrono::milliseconds(370);
 // Loopback passes, used in turn.
 inline const Legs kLoopback = {{microseconds(650), microseconds(650)},
                                {microseconds(1500), microseconds(1400)},
@@ -59,64 +60,54 @@ inline microseconds LateOnEveryPass(int n) {
 }
 
 // A clock write the loop made.
-struct ScriptedWrite {
+struct SimulatedWrite {
   MonotonicTime at;
   microseconds error;       // the instant written minus the server's true time then
   microseconds clockError;  // the machine's clock minus the server's, before the write
   microseconds limitError;  // the middle of the passes' own bounds then, minus the truth
 };
 
-// The calibration loop, one CalibrateOnce after another through its services, against a
-// server whose clock runs at the monotonic clock's rate, with a machine clock that takes
-// every write (or, like one without the right, refuses them all). Passes follow one another
-// without pause.
-class ScriptedLoop {
+class SimulatedMachine {
  public:
-  // The machine's clock is machineOffset ahead of the server's (negative: behind).
-  ScriptedLoop(UtcTime serverStart, microseconds machineOffset, bool machineTakesWrites = true)
+  // The machine's clock is machineOffset ahead of the server's (negative: behind). A machine
+  // that does not take writes refuses them as one without the right would.
+  SimulatedMachine(Instant serverStart, microseconds machineOffset, bool takesWrites = true)
       : serverOffset_(serverStart.time_since_epoch() - Micros(now_)),
         machineOffset_(machineOffset),
-        takesWrites_(machineTakesWrites) {}
+        takesWrites_(takesWrites) {}
 
   // Passes for total time; legs are used in turn, and dateShift(n) moves pass n's date. A
   // frozen date names the first pass's second on every pass.
-  void Run(microseconds total, const Legs& legs, const DateShift& dateShift = {},
+  void Run(microseconds total, const Legs& legs = kLoopback, const DateShift& dateShift = {},
            bool frozenDate = false) {
-    CalibrationServices services{
-        [&] {
-          const Leg& leg = legs[passes_ % legs.size()];
-          UtcTime reading =
-              TimeAt(now_ + leg.up) + (dateShift ? dateShift(passes_) : microseconds{});
-          int64_t second =
-              std::chrono::floor<std::chrono::seconds>(reading).time_since_epoch().count();
-          if (frozenDate && !frozen_) frozen_ = second;
-          ServerPass pass{now_, now_ + leg.up + leg.down, frozen_.value_or(second)};
-          passes_++;
-          history_.push_back(pass);
-          now_ = pass.answered;
-          return TimeQueryOutcome{200, pass.serverSecond, pass.sent, pass.answered};
-        },
-        [this](ClockInstant instant) {
-          microseconds error = std::chrono::floor<microseconds>(instant) - TimeAt(now_);
-          writes_.push_back({now_, error, machineOffset_, LimitError()});
-          if (takesWrites_) machineOffset_ = error;
-          return takesWrites_;
-        },
-        [this] {
-          return std::chrono::time_point_cast<std::chrono::system_clock::duration>(TimeAt(now_) +
-                                                                                   machineOffset_);
-        },
-        [this] { return now_; }, [](std::chrono::milliseconds) {}};
+    CalibrationServices services{[&] { return Query(legs, dateShift, frozenDate); },
+                                 [this](Instant instant) { return Write(instant); },
+                                 [this] {
+                                   clockJustRead_ = true;
+                                   return TimeAt(now_) + machineOffset_;
+                                 },
+                                 [this] { return ReadMonotonic(); },
+                                 [this](std::chrono::milliseconds pause) {
+                                   waits_.push_back(pause);
+                                   now_ += pause;
+                                 }};
     MonotonicTime end = now_ + total;
     while (now_ < end)
       CalibrateOnce(services, rule_);
   }
 
+  // From now on every pass gets a response of status without a usable date; status 0: no
+  // response at all.
+  void AnswerWithoutDate(int status) { answerWithoutDate_ = status; }
+  // From now on the loop's thread is preempted for pause right after the first reading of the
+  // machine's clock on every pass.
+  void PreemptClockReadings(microseconds pause) { preemption_ = pause; }
   // Someone else sets the machine's clock by amount.
   void MoveMachineClock(microseconds amount) { machineOffset_ += amount; }
 
   microseconds MachineOffset() const { return machineOffset_; }
-  const std::vector<ScriptedWrite>& Writes() const { return writes_; }
+  const std::vector<SimulatedWrite>& Writes() const { return writes_; }
+  const std::vector<std::chrono::milliseconds>& Waits() const { return waits_; }
   int Passes() const { return passes_; }
 
  private:
@@ -124,7 +115,37 @@ class ScriptedLoop {
     return std::chrono::floor<microseconds>(instant.time_since_epoch());
   }
 
-  UtcTime TimeAt(MonotonicTime instant) const { return UtcTime(Micros(instant) + serverOffset_); }
+  Instant TimeAt(MonotonicTime instant) const { return Instant(Micros(instant) + serverOffset_); }
+
+  TimeQueryOutcome Query(const Legs& legs, const DateShift& dateShift, bool frozenDate) {
+    const Leg& leg = legs[passes_ % legs.size()];
+    MonotonicTime sent = now_;
+    Instant reading = TimeAt(now_ + leg.up) + (dateShift ? dateShift(passes_) : microseconds{});
+    ServerSecond second = std::chrono::floor<std::chrono::seconds>(reading);
+    if (frozenDate && !frozen_) frozen_ = second;
+    now_ += leg.up + leg.down;
+    passes_++;
+    preemptNextReading_ = true;
+    if (answerWithoutDate_) return {*answerWithoutDate_, std::nullopt};
+    history_.push_back({sent, now_, frozen_.value_or(second)});
+    return {200, frozen_.value_or(second)};
+  }
+
+  MonotonicTime ReadMonotonic() {
+    if (clockJustRead_ && preemptNextReading_) {
+      now_ += preemption_;
+      preemptNextReading_ = false;
+    }
+    clockJustRead_ = false;
+    return now_;
+  }
+
+  bool Write(Instant instant) {
+    microseconds error = instant - TimeAt(now_);
+    writes_.push_back({now_, error, machineOffset_, LimitError()});
+    if (takesWrites_) machineOffset_ = error;
+    return takesWrites_;
+  }
 
   // The best a client could do from the same passes: the middle of the intersection of the
   // bounds of the passes kept, minus the server's true offset.
@@ -132,7 +153,7 @@ class ScriptedLoop {
     microseconds low = microseconds::min(), high = microseconds::max();
     for (const ServerPass& pass : history_) {
       if (now_ - pass.answered > kBoundsSpan) continue;
-      microseconds second = std::chrono::seconds(pass.serverSecond);
+      microseconds second = pass.serverSecond.time_since_epoch();
       low = std::max(low, second - Micros(pass.answered));
       high = std::min(high, second + std::chrono::seconds(1) - Micros(pass.sent));
     }
@@ -143,9 +164,14 @@ class ScriptedLoop {
   microseconds serverOffset_;  // the server's clock minus the monotonic clock
   microseconds machineOffset_;
   bool takesWrites_;
+  std::optional<int> answerWithoutDate_;
+  microseconds preemption_{};
+  bool preemptNextReading_ = false;
+  bool clockJustRead_ = false;
   ClockWriteRule rule_;
   std::vector<ServerPass> history_;
-  std::optional<int64_t> frozen_;
-  std::vector<ScriptedWrite> writes_;
+  std::optional<ServerSecond> frozen_;
+  std::vector<SimulatedWrite> writes_;
+  std::vector<std::chrono::milliseconds> waits_;
   int passes_ = 0;
 };

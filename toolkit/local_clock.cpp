@@ -1,8 +1,6 @@
-#include "app/clock.h"
+#include "toolkit/local_clock.h"
 
 #include <algorithm>
-
-#include "time/date_time_ops.h"
 
 bool SetCurrentTime(DateTime value) {
   DateTime limited{std::clamp(value.value, kMinDateTime.value, kMaxDateTime.value)};

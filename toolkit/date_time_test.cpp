@@ -1,11 +1,11 @@
-#include "time/date_time_ops.h"
+#include "toolkit/date_time.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "time/testing/date_time_fields.h"
+#include "toolkit/testing/date_time_fields.h"
 
 namespace {
 
@@ -137,31 +137,32 @@ TEST(DateTimeToFields, GivesTheDayOfTheWeekAndRefusesNonNumbers) {
   EXPECT_FALSE(DateTimeToFields(DateTime{std::numeric_limits<double>::infinity()}));
 }
 
-TEST(UtcFields, ReadInstantsToTheMillisecondOnBothSidesOfTheEpoch) {
+TEST(ParseHttpDate, GivesTheUtcFieldsOfAnHttpDate) {
   struct Case {
-    int64_t milliseconds;
+    const char* text;
     DateTimeFields expected;
-    int dayOfWeek;
   };
   const Case kCases[] = {
-      {0, Fields(1970, 1, 1, 0, 0, 0), 4},
-      {-1, Fields(1969, 12, 31, 23, 59, 59, 999), 3},
-      {784887151370, Fields(1994, 11, 15, 8, 12, 31, 370), 2},
-      {951868799999, Fields(2000, 2, 29, 23, 59, 59, 999), 2},
-      {-2209226400000, Fields(1899, 12, 29, 6, 0, 0), 5},
+      // As the header gives it: the blank after the colon comes along.
+      {" Tue, 15 Nov 1994 08:12:31 GMT", Fields(1994, 11, 15, 8, 12, 31)},
+      {"Tue, 15 Nov 1994 20:30:00 GMT", Fields(1994, 11, 15, 20, 30, 0)},
+      {" Thu, 29 Feb 2024 23:59:59 GMT", Fields(2024, 2, 29, 23, 59, 59)},
+      {" Tue, 19 Jan 2038 03:14:08 GMT", Fields(2038, 1, 19, 3, 14, 8)},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.milliseconds);
-    std::optional<DateTimeFields> fields =
-        UtcFields(UtcMilliseconds(std::chrono::milliseconds(c.milliseconds)));
-    ASSERT_TRUE(fields);
-    EXPECT_EQ(fields->dayOfWeek, c.dayOfWeek);
-    fields->dayOfWeek = 0;
-    EXPECT_EQ(*fields, c.expected);
-    EXPECT_EQ(UnixSecondsOf(*fields) * 1000 + fields->milliseconds, c.milliseconds);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FieldsOf(ParseHttpDate(c.text)), c.expected);
   }
-  // A year past the fields' 16 bits.
-  EXPECT_FALSE(UtcFields(UtcMilliseconds(std::chrono::days(12000000))));
+}
+
+TEST(ParseHttpDate, ATextThatIsNoDateStillGivesADateTime) {
+  for (const char* text : {"", " ", "not a date", "\xC9\xE8\xD6\xC3"}) {
+    SCOPED_TRACE(text);
+    DateTime value = ParseHttpDate(text);
+    // Whatever the platform left behind is forced into the calendar's range.
+    EXPECT_GE(value.value, kMinDateTime.value);
+    EXPECT_LT(value.value, kMaxDateTime.value + 1);
+  }
 }
 
 }  // namespace

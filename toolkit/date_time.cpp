@@ -1,15 +1,16 @@
 // DateTime arithmetic on an elapsed-time scale: a value is split into its calendar day and
 // its time of day, since before 1899-12-30 the fraction adds the time of day to a negative
 // day number rather than subtracting it.
-#include "time/date_time_ops.h"
+#include "toolkit/date_time.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "time/http_date.h"
+
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86400;
 // The DateTime day of 1970-01-01, where Unix time counts from.
 constexpr int64_t kUnixEpochDay = 25569;
 // Beyond this many days a year no longer fits comfortably in an int.
@@ -29,34 +30,6 @@ DayAndTime Split(double value) {
 double Join(DayAndTime parts) {
   double day = static_cast<double>(parts.day);
   return parts.day < 0 ? day - parts.time : day + parts.time;
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's civil calendar method).
-int64_t DaysFromCivil(int64_t year, int month, int day) {
-  year -= month <= 2;
-  int64_t era = (year >= 0 ? year : year - 399) / 400;
-  int64_t yearOfEra = year - era * 400;
-  int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-struct CivilDate {
-  int64_t year;
-  int month;
-  int day;
-};
-
-CivilDate CivilFromDays(int64_t days) {
-  days += 719468;
-  int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  int64_t dayOfEra = days - era * 146097;
-  int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-  int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-  int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-  return {yearOfEra + era * 400 + (month <= 2), month, day};
 }
 
 double LimitToRange(double value) {
@@ -93,24 +66,6 @@ double AddSeconds(double value, int64_t seconds) {
 DateTime FieldsToDateTime(int64_t year, int month, int day, int64_t secondOfDay) {
   int64_t dayNumber = DaysFromCivil(year, month, day) + kUnixEpochDay;
   return {Join({dayNumber, static_cast<double>(secondOfDay) / kSecondsPerDay})};
-}
-
-// Fields from a day counted from 1970-01-01 and a time of day; nothing for a year beyond
-// the fields' 16 bits.
-std::optional<DateTimeFields> FieldsOfDay(int64_t days, int64_t millisecondOfDay) {
-  CivilDate date = CivilFromDays(days);
-  if (date.year < INT16_MIN || date.year > INT16_MAX) return std::nullopt;
-  DateTimeFields fields;
-  fields.year = static_cast<int16_t>(date.year);
-  fields.month = static_cast<int16_t>(date.month);
-  fields.day = static_cast<int16_t>(date.day);
-  fields.hour = static_cast<int16_t>(millisecondOfDay / 3600000);
-  fields.minute = static_cast<int16_t>(millisecondOfDay / 60000 % 60);
-  fields.second = static_cast<int16_t>(millisecondOfDay / 1000 % 60);
-  fields.milliseconds = static_cast<int16_t>(millisecondOfDay % 1000);
-  // 1970-01-01 was a Thursday.
-  fields.dayOfWeek = static_cast<int16_t>(((days + 4) % 7 + 7) % 7);
-  return fields;
 }
 
 }  // namespace
@@ -160,12 +115,9 @@ std::optional<DateTimeFields> DateTimeToFields(DateTime value) {
   return FieldsOfDay(parts.day - kUnixEpochDay, seconds * 1000);
 }
 
-std::optional<DateTimeFields> UtcFields(UtcMilliseconds instant) {
-  auto days = std::chrono::floor<std::chrono::days>(instant);
-  return FieldsOfDay(days.time_since_epoch().count(), (instant - days).count());
-}
-
-int64_t UnixSecondsOf(const DateTimeFields& fields) {
-  return DaysFromCivil(fields.year, fields.month, fields.day) * kSecondsPerDay +
-         fields.hour * 3600 + fields.minute * 60 + fields.second;
+DateTime ParseHttpDate(const Text& dateText) {
+  DateTimeFields record;
+  ConvertHttpDate(dateText, record);
+  return MakeDateTime(record.year, record.month, record.day, record.hour, record.minute,
+                      record.second);
 }
