@@ -10,12 +10,8 @@
 HeadRequest KeptHeadRequest() {
   auto kept = std::make_shared<RequestObject>();
   return [kept](const Text& url, Text& responseHeaders) {
-    int status = 0;
-    // The body that comes back is discarded unread.
-    KeptWebRequest(
-        *kept, url,
-        {.method = kHeadMethod, .responseHeaders = &responseHeaders, .statusCode = &status});
-    return status;
+    return RequestStatus(url, {.method = kHeadMethod, .responseHeaders = &responseHeaders},
+                         kept.get());
   };
 }
 

@@ -1,13 +1,9 @@
 #include "toolkit/fetch_network_time.h"
 
-#include "web/web_request.h"
+#include "web/kept_request.h"
 
 int WebHeadRequest(const Text& url, Text& responseHeaders) {
-  int status = 0;
-  // The body that comes back is discarded unread.
-  WebRequest(url,
-             {.method = kHeadMethod, .responseHeaders = &responseHeaders, .statusCode = &status});
-  return status;
+  return RequestStatus(url, {.method = kHeadMethod, .responseHeaders = &responseHeaders});
 }
 
 DateTime FetchNetworkTime(const HeadRequest& request, const Text* url) {
