@@ -15,8 +15,9 @@ using ServerSecond = std::chrono::sys_seconds;
 using ClockOffset = std::chrono::nanoseconds;
 
 // The clock that the passes are stamped on and their bounds kept on: it runs on through
-// everything but the machine's sleep, and nothing the program does to the machine's clock
-// moves it.
+// everything but the machine's sleep, at the crystal's own rate, and nothing the program
+// does to the machine's clock (steps, slews, its rate) moves it. Linux: CLOCK_MONOTONIC_RAW;
+// Windows: the performance counter.
 struct MonotonicClock {
   using duration = std::chrono::nanoseconds;
   using rep = duration::rep;
