@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "app/clock_journal.h"
+
 namespace {
 
 constexpr std::chrono::seconds kPauseWithoutNetwork{1};
@@ -23,7 +25,8 @@ ClockOffset MachineOffset(const CalibrationServices& services) {
 
 }  // namespace
 
-void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule) {
+void CalibrateOnce(const CalibrationServices& services, ClockSteering& steering) {
+  services.clock.tend();
   MonotonicTime sent = services.readMonotonic();
   TimeQueryOutcome outcome = services.queryTime();
   MonotonicTime answered = services.readMonotonic();
@@ -31,16 +34,14 @@ void CalibrateOnce(const CalibrationServices& services, ClockWriteRule& rule) {
     if (outcome.statusCode == 0) services.wait(kPauseWithoutNetwork);
     return;
   }
-  std::optional<ClockOffset> offset =
-      rule.Decide({sent, answered, *outcome.serverSecond}, MachineOffset(services));
-  // The instant is worked out right before the call, so that it is the server's time then.
-  if (offset) services.writeClock(InstantAt(services.readMonotonic(), *offset));
+  steering.Take({sent, answered, *outcome.serverSecond}, MachineOffset(services), services.clock,
+                services.readMonotonic);
 }
 
 void CalibrateForever(const CalibrationServices& services) {
-  ClockWriteRule rule;
+  ClockSteering steering;
   for (;;)
-    CalibrateOnce(services, rule);
+    CalibrateOnce(services, steering);
 }
 
 void CalibrateForever() {
@@ -51,8 +52,10 @@ void CalibrateForever() {
 }
 
 CalibrationServices MachineCalibrationServices(std::function<TimeQueryOutcome()> queryTime) {
-  return {std::move(queryTime), WriteClockInstant,
+  return {std::move(queryTime),
           [] { return std::chrono::floor<Instant::duration>(std::chrono::system_clock::now()); },
           MonotonicClock::now,
-          [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }};
+          [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); },
+          {WriteClockInstant, SlewClock, SlewDuration, ReadClockRate, SetClockRate, TendClock,
+           NoteClockChange}};
 }

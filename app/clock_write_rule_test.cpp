@@ -51,8 +51,8 @@ TEST(ClockWriteRule, ARightClockIsNeverWritten) {
   }
 }
 
-TEST(ClockWriteRule, AClockAheadOfAFreshServerIsCorrected) {
-  for (microseconds offset : std::vector<microseconds>{300ms, 900ms, 20ms}) {
+TEST(ClockWriteRule, AClockFarAheadOfAFreshServerIsSteppedBackOnce) {
+  for (microseconds offset : std::vector<microseconds>{300ms, 900ms, 129ms}) {
     SCOPED_TRACE(offset.count());
     SimulatedMachine loop(kServerStart, offset);
     loop.Run(60s, kLoopback);

@@ -23,3 +23,15 @@ inline constexpr char kNoClockRightText[] =
     "\xC8\xA8\xCF\xDE\xA3\xA8"
     "CAP_SYS_TIME"
     "\xA3\xA9";
+
+// The lines the Linux program writes on its terminal when it corrects the clock, as formats
+// for snprintf. "时钟步进 %+.6f 秒，界限宽 %.3f 毫秒": the clock stepped by so many seconds;
+// the passes' bounds were so many milliseconds wide.
+inline constexpr char kClockStepFormat[] =
+    "\xCA\xB1\xD6\xD3\xB2\xBD\xBD\xF8\x20%+.6f\x20\xC3\xEB\xA3\xAC\xBD\xE7\xCF\xDE\xBF\xED\x20"
+    "%.3f\x20\xBA\xC1\xC3\xEB";
+// "时钟频率 %+.3f ppm（此前 %+.3f ppm），界限宽 %.3f 毫秒": the clock's rate set, and the rate
+// before it.
+inline constexpr char kClockRateFormat[] =
+    "\xCA\xB1\xD6\xD3\xC6\xB5\xC2\xCA\x20%+.3f ppm\xA3\xA8\xB4\xCB\xC7\xB0\x20%+.3f "
+    "ppm\xA3\xA9\xA3\xAC\xBD\xE7\xCF\xDE\xBF\xED\x20%.3f\x20\xBA\xC1\xC3\xEB";

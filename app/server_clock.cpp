@@ -1,20 +1,43 @@
 #include "app/server_clock.h"
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 using namespace std::chrono_literals;
-
-// What the drift allowance has grown to at instant, counted from the monotonic clock's start:
-// only differences of it matter.
-ClockOffset Drift(MonotonicTime instant) {
-  return instant.time_since_epoch() / 1000000 * kDriftPerMillion;
-}
 
 ClockOffset StartOf(ServerSecond second) {
   return second.time_since_epoch();
 }
 
 }  // namespace
+
+ClockOffset ServerClock::Slope(MonotonicTime instant, bool lower) const {
+  double ppm = rate_.ppm + (lower ? -rate_.allowancePpm : rate_.allowancePpm);
+  return ClockOffset(
+      std::llround(static_cast<double>(instant.time_since_epoch().count()) * ppm / 1e6));
+}
+
+ServerClock::Bound ServerClock::LowBound(MonotonicTime at, ClockOffset end) const {
+  return {at, end, end - Slope(at, true)};
+}
+
+ServerClock::Bound ServerClock::HighBound(MonotonicTime at, ClockOffset end) const {
+  return {at, end, end - Slope(at, false)};
+}
+
+void ServerClock::PushLow(const Bound& bound) {
+  while (!lows_.empty() && lows_.back().key <= bound.key)
+    lows_.pop_back();
+  lows_.push_back(bound);
+}
+
+void ServerClock::PushHigh(const Bound& bound) {
+  while (!highs_.empty() && highs_.back().key >= bound.key)
+    highs_.pop_back();
+  highs_.push_back(bound);
+}
 
 void ServerClock::Take(const ServerPass& pass) {
   ClockOffset low = StartOf(pass.serverSecond) - pass.answered.time_since_epoch();
@@ -27,42 +50,53 @@ void ServerClock::Take(const ServerPass& pass) {
   auto advanced = pass.serverSecond - reference_->serverSecond;
   if (advanced >= -kLateDate && advanced < pass.sent - reference_->answered - 1s - kLateDate)
     return Restart(pass, true);
+  std::optional<ServerClockBounds> bounds = BoundsAt(pass.answered);
   // A date further back than any lateness explains (another server, or one whose clock
   // was set back) is passed over; if its server stays, the passes before it expire.
-  std::optional<ServerClockBounds> bounds = BoundsAt(pass.answered);
   if (high + kLateDate < bounds->low) {
     lastDisagreement_ = pass.answered;
     return;
   }
-  if (pass.answered - reference_->answered > kBoundsSpan) reference_ = pass;
+  // One further ahead than any lateness explains: the monotonic clock stood still while the
+  // server's ran on (the machine slept), or the server's clock was set forward. The bounds
+  // start again from it.
+  if (low > bounds->high + kLateDate) return Restart(pass, false);
+  if (pass.answered - reference_->answered > span_) reference_ = pass;
   if (pass.serverSecond > firstSecond_) advanced_ = true;
 
   bool highAgrees = high >= bounds->low - kAgreementMargin;
   if (low > bounds->high + kAgreementMargin) {
     // A fresher date than the upper ends allow: those were served late, and go.
     lastDisagreement_ = pass.answered;
-    while (!highs_.empty() && highs_.front().key + Drift(pass.answered) < low - kAgreementMargin)
+    while (!highs_.empty() &&
+           highs_.front().key + Slope(pass.answered, false) < low - kAgreementMargin)
       highs_.pop_front();
   }
   if (!highAgrees) lastDisagreement_ = pass.answered;
 
-  Bound lowBound{pass.answered, low + Drift(pass.answered)};
-  while (!lows_.empty() && lows_.back().key <= lowBound.key)
-    lows_.pop_back();
-  lows_.push_back(lowBound);
-  if (highAgrees) {
-    Bound highBound{pass.answered, high - Drift(pass.answered)};
-    while (!highs_.empty() && highs_.back().key >= highBound.key)
-      highs_.pop_back();
-    highs_.push_back(highBound);
-  }
+  PushLow(LowBound(pass.answered, low));
+  if (highAgrees) PushHigh(HighBound(pass.answered, high));
 }
 
 std::optional<ServerClockBounds> ServerClock::BoundsAt(MonotonicTime instant) const {
   if (lows_.empty()) return std::nullopt;
-  ClockOffset low = lows_.front().key - Drift(instant);
-  ClockOffset high = highs_.empty() ? low : std::max(low, highs_.front().key + Drift(instant));
+  ClockOffset low = lows_.front().key + Slope(instant, true);
+  ClockOffset high =
+      highs_.empty() ? low : std::max(low, highs_.front().key + Slope(instant, false));
   return ServerClockBounds{low, high, since_, advanced_, lastDisagreement_};
+}
+
+void ServerClock::SetRate(OffsetRate rate, std::chrono::seconds span) {
+  if (std::abs(rate.ppm - rate_.ppm) > rate_.allowancePpm) lastDisagreement_.reset();
+  rate_ = rate;
+  span_ = span;
+  std::vector<Bound> lows(lows_.begin(), lows_.end()), highs(highs_.begin(), highs_.end());
+  lows_.clear();
+  highs_.clear();
+  for (const Bound& bound : lows)
+    PushLow(LowBound(bound.at, bound.end));
+  for (const Bound& bound : highs)
+    PushHigh(HighBound(bound.at, bound.end));
 }
 
 void ServerClock::Restart(const ServerPass& pass, bool disagreement) {
@@ -73,17 +107,15 @@ void ServerClock::Restart(const ServerPass& pass, bool disagreement) {
   since_ = pass.sent;
   firstSecond_ = pass.serverSecond;
   advanced_ = false;
-  Bound lowBound{pass.answered, StartOf(pass.serverSecond) - pass.answered.time_since_epoch() +
-                                    Drift(pass.answered)};
-  Bound highBound{pass.answered, StartOf(pass.serverSecond) + 1s - pass.sent.time_since_epoch() -
-                                     Drift(pass.answered)};
-  lows_.push_back(lowBound);
-  highs_.push_back(highBound);
+  lows_.push_back(
+      LowBound(pass.answered, StartOf(pass.serverSecond) - pass.answered.time_since_epoch()));
+  highs_.push_back(
+      HighBound(pass.answered, StartOf(pass.serverSecond) + 1s - pass.sent.time_since_epoch()));
 }
 
 void ServerClock::Expire(MonotonicTime instant) {
-  while (!lows_.empty() && instant - lows_.front().at > kBoundsSpan)
+  while (!lows_.empty() && instant - lows_.front().at > span_)
     lows_.pop_front();
-  while (!highs_.empty() && instant - highs_.front().at > kBoundsSpan)
+  while (!highs_.empty() && instant - highs_.front().at > span_)
     highs_.pop_front();
 }

@@ -14,7 +14,8 @@ constexpr int64_t kSecond = 1951367400;
 const ClockOffset kTrue = std::chrono::seconds(kSecond) + 370ms - kStart.time_since_epoch();
 
 // The most both ends together widen over the passes' 16 s for the drift.
-const ClockOffset kMostDrift = ClockOffset(16s) * 2 * kDriftPerMillion / 1000000;
+const ClockOffset kMostDrift =
+    std::chrono::duration_cast<ClockOffset>(16s * 2 * OffsetRate{}.allowancePpm / 1e6);
 
 // A pass sent at sent, read by the server up later and answered down after that.
 ServerPass PassAt(MonotonicTime sent, std::chrono::microseconds up, std::chrono::microseconds down,
@@ -85,8 +86,8 @@ TEST(ServerClock, BoundsWidenWithTheirAgeForTheDriftAndExpire) {
   server.Take(pass);
   std::optional<ServerClockBounds> fresh = server.BoundsAt(pass.answered);
   std::optional<ServerClockBounds> later = server.BoundsAt(pass.answered + 10s);
-  EXPECT_NEAR((fresh->low - later->low).count(), 10 * kDriftPerMillion * 1000, 1000);
-  EXPECT_NEAR((later->high - fresh->high).count(), 10 * kDriftPerMillion * 1000, 1000);
+  EXPECT_NEAR((fresh->low - later->low).count(), 10 * OffsetRate{}.allowancePpm * 1000, 1000);
+  EXPECT_NEAR((later->high - fresh->high).count(), 10 * OffsetRate{}.allowancePpm * 1000, 1000);
   // A pass after the span finds nothing kept: the bounds are its own.
   ServerPass next = PassAt(pass.answered + kBoundsSpan + 1s, 1ms, 1ms);
   server.Take(next);

@@ -1,20 +1,29 @@
 // A simulated machine for tests of the calibration loop: a time server, the network legs to
-// it, the machine's clock and the monotonic clock, and the loop's passes through its
-// services, one CalibrateOnce after another. No real time passes. Hooks put in what the
-// tests need: a server whose dates come late or stand still, answers without a date or
-// without a response, a machine that refuses writes, a reading preempted between the clocks.
+// it, the machine's clock with the steps, slews and rate the loop sets, the monotonic clocks,
+// and the loop's passes through its services, one CalibrateOnce after another. No real time
+// passes. The machine's crystal may drift: its raw monotonic clock, which the passes are
+// stamped on, runs that much fast against the server's true time, and so does its clock until
+// a rate is set; a second monotonic clock moves with the slews and the rate, as Linux's
+// CLOCK_MONOTONIC does. Hooks put in what the tests need: a server whose dates come late, stand
+// still or come from backends out of step, answers without a date or without a response, a
+// machine that refuses writes or ignores the rate, a reading preempted between the clocks,
+// someone else setting the clock or its rate, and the machine asleep.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/calibration.h"
-#include "app/clock_write_rule.h"
+#include "app/clock_steering.h"
 
 using std::chrono::microseconds;
 
@@ -67,33 +76,52 @@ struct SimulatedWrite {
   microseconds limitError;  // the middle of the passes' own bounds then, minus the truth
 };
 
+// A slew the loop asked for, and a rate it set.
+struct SimulatedSlew {
+  std::chrono::nanoseconds at;  // the server's true time since the machine started
+  ClockOffset amount;
+};
+struct SimulatedRate {
+  std::chrono::nanoseconds at;
+  double ppm;
+};
+
 class SimulatedMachine {
  public:
   // The machine's clock is machineOffset ahead of the server's (negative: behind). A machine
-  // that does not take writes refuses them as one without the right would.
-  SimulatedMachine(Instant serverStart, microseconds machineOffset, bool takesWrites = true)
-      : serverOffset_(serverStart.time_since_epoch() - Micros(now_)),
-        machineOffset_(machineOffset),
-        takesWrites_(takesWrites) {}
+  // that does not take writes refuses them as one without the right would; driftPpm is how
+  // much its crystal runs fast.
+  SimulatedMachine(Instant serverStart, microseconds machineOffset, bool takesWrites = true,
+                   double driftPpm = 0)
+      : serverStart_(serverStart),
+        machineError_(static_cast<double>(std::chrono::nanoseconds(machineOffset).count())),
+        takesWrites_(takesWrites),
+        driftPpm_(driftPpm) {}
 
-  // Passes for total time; legs are used in turn, and dateShift(n) moves pass n's date. A
-  // frozen date names the first pass's second on every pass.
+  // Passes for total time on the server's clock; legs are used in turn, and dateShift(n)
+  // moves pass n's date. A frozen date names the first pass's second on every pass.
   void Run(microseconds total, const Legs& legs = kLoopback, const DateShift& dateShift = {},
            bool frozenDate = false) {
-    CalibrationServices services{[&] { return Query(legs, dateShift, frozenDate); },
-                                 [this](Instant instant) { return Write(instant); },
-                                 [this] {
-                                   clockJustRead_ = true;
-                                   return TimeAt(now_) + machineOffset_;
-                                 },
-                                 [this] { return ReadMonotonic(); },
-                                 [this](std::chrono::milliseconds pause) {
-                                   waits_.push_back(pause);
-                                   now_ += pause;
-                                 }};
-    MonotonicTime end = now_ + total;
-    while (now_ < end)
-      CalibrateOnce(services, rule_);
+    CalibrationServices services{
+        [&] { return Query(legs, dateShift, frozenDate); },
+        [this] {
+          clockJustRead_ = true;
+          return std::chrono::floor<microseconds>(ServerTime() + MachineError());
+        },
+        [this] { return ReadMonotonic(); },
+        [this](std::chrono::milliseconds pause) {
+          waits_.push_back(pause);
+          Advance(pause);
+        },
+        {[this](Instant instant) { return Write(instant); },
+         [this](ClockOffset amount) { return Slew(amount); },
+         [](ClockOffset amount) { return std::chrono::abs(amount) * 1000000 / 500; },
+         [this] { return std::optional<ClockRate>(VisibleRate()); },
+         [this](double ppm) { return SetRate(ppm); }, [] {},
+         [this](const Text& line) { notes_.push_back(line.str()); }}};
+    std::chrono::nanoseconds end = true_ + total;
+    while (true_ < end)
+      CalibrateOnce(services, steering_);
   }
 
   // From now on every pass gets a response of status without a usable date; status 0: no
@@ -102,76 +130,164 @@ class SimulatedMachine {
   // From now on the loop's thread is preempted for pause right after the first reading of the
   // machine's clock on every pass.
   void PreemptClockReadings(microseconds pause) { preemption_ = pause; }
-  // Someone else sets the machine's clock by amount.
-  void MoveMachineClock(microseconds amount) { machineOffset_ += amount; }
-
-  microseconds MachineOffset() const { return machineOffset_; }
-  const std::vector<SimulatedWrite>& Writes() const { return writes_; }
-  const std::vector<std::chrono::milliseconds>& Waits() const { return waits_; }
-  int Passes() const { return passes_; }
-
- private:
-  static microseconds Micros(MonotonicTime instant) {
-    return std::chrono::floor<microseconds>(instant.time_since_epoch());
+  // The platform takes slews and rates and does nothing with them (Wine).
+  void IgnoreRate() { ignoresRate_ = true; }
+  // Passes are stamped on the monotonic clock that moves with the slews and the rate.
+  void StampOnSlewedClock() { stampOnSlewed_ = true; }
+  // Someone else sets the machine's clock by amount, or its rate.
+  void MoveMachineClock(microseconds amount) {
+    machineError_ += static_cast<double>(std::chrono::nanoseconds(amount).count());
+  }
+  void SetRateElsewhere(double ppm) { ratePpm_ = ppm; }
+  // The machine sleeps: the monotonic clocks stand still, the server's and the machine's
+  // clocks run on.
+  void Sleep(std::chrono::nanoseconds duration) {
+    true_ += duration;
+    asleep_ += duration;
   }
 
-  Instant TimeAt(MonotonicTime instant) const { return Instant(Micros(instant) + serverOffset_); }
+  // The machine's clock minus the server's.
+  microseconds MachineOffset() const { return std::chrono::round<microseconds>(MachineError()); }
+  // The largest |MachineOffset()| seen after a pass since the machine started plus from.
+  microseconds WorstOffsetSince(std::chrono::nanoseconds from) const {
+    microseconds worst{};
+    for (const auto& [at, offset] : offsets_)
+      if (at >= from) worst = std::max(worst, abs(offset));
+    return worst;
+  }
+  const std::vector<SimulatedWrite>& Writes() const { return writes_; }
+  const std::vector<SimulatedSlew>& Slews() const { return slews_; }
+  const std::vector<SimulatedRate>& Rates() const { return rates_; }
+  const std::vector<std::string>& Notes() const { return notes_; }
+  const std::vector<std::chrono::milliseconds>& Waits() const { return waits_; }
+  int Passes() const { return passes_; }
+  // The server's true time since the machine started.
+  std::chrono::nanoseconds Elapsed() const { return true_; }
+  double RatePpm() const { return ratePpm_; }
 
-  TimeQueryOutcome Query(const Legs& legs, const DateShift& dateShift, bool frozenDate) {
-    const Leg& leg = legs[passes_ % legs.size()];
-    MonotonicTime sent = now_;
-    Instant reading = TimeAt(now_ + leg.up) + (dateShift ? dateShift(passes_) : microseconds{});
-    ServerSecond second = std::chrono::floor<std::chrono::seconds>(reading);
-    if (frozenDate && !frozen_) frozen_ = second;
-    now_ += leg.up + leg.down;
-    passes_++;
-    preemptNextReading_ = true;
-    if (answerWithoutDate_) return {*answerWithoutDate_, std::nullopt};
-    history_.push_back({sent, now_, frozen_.value_or(second)});
-    return {200, frozen_.value_or(second)};
+ private:
+  // The kernel's single-shot slew rate.
+  static constexpr double kSlewPpm = 500;
+
+  Instant ServerTime() const { return serverStart_ + std::chrono::floor<microseconds>(true_); }
+  ClockOffset MachineError() const { return ClockOffset(std::llround(machineError_)); }
+
+  // The server's true time moves on by step: the crystal's ticks, the rate set, the slew.
+  void Advance(std::chrono::nanoseconds step) {
+    double truth = static_cast<double>(step.count());
+    double raw = truth * (1 + driftPpm_ * 1e-6);
+    rawDrift_ += raw - truth;
+    double rated = raw * (ignoresRate_ ? 0 : ratePpm_) * 1e-6;
+    double slewed = std::min(std::abs(slewLeft_), raw * kSlewPpm * 1e-6);
+    slewed = std::copysign(slewed, slewLeft_);
+    slewLeft_ -= slewed;
+    machineError_ += raw - truth + rated + slewed;
+    slewedMonotonic_ += rated + slewed;
+    true_ += step;
+  }
+
+  MonotonicTime RawMonotonic() const {
+    return MonotonicTime(std::chrono::hours(1) + true_ - asleep_ +
+                         ClockOffset(std::llround(rawDrift_)));
   }
 
   MonotonicTime ReadMonotonic() {
     if (clockJustRead_ && preemptNextReading_) {
-      now_ += preemption_;
+      Advance(preemption_);
       preemptNextReading_ = false;
     }
     clockJustRead_ = false;
-    return now_;
+    return stampOnSlewed_ ? RawMonotonic() + ClockOffset(std::llround(slewedMonotonic_))
+                          : RawMonotonic();
+  }
+
+  TimeQueryOutcome Query(const Legs& legs, const DateShift& dateShift, bool frozenDate) {
+    const Leg& leg = legs[passes_ % legs.size()];
+    std::chrono::nanoseconds sent = true_;
+    Advance(leg.up);
+    Instant reading = ServerTime() + (dateShift ? dateShift(passes_) : microseconds{});
+    ServerSecond second = std::chrono::floor<std::chrono::seconds>(reading);
+    if (frozenDate && !frozen_) frozen_ = second;
+    Advance(leg.down);
+    passes_++;
+    preemptNextReading_ = true;
+    if (offsets_.empty() || true_ - offsets_.back().first >= std::chrono::milliseconds(100))
+      offsets_.emplace_back(true_, MachineOffset());
+    if (answerWithoutDate_) return {*answerWithoutDate_, std::nullopt};
+    history_.push_back({sent, true_, frozen_.value_or(second)});
+    while (true_ - history_.front().answered > kBoundsSpan)
+      history_.pop_front();
+    return {200, frozen_.value_or(second)};
   }
 
   bool Write(Instant instant) {
-    microseconds error = instant - TimeAt(now_);
-    writes_.push_back({now_, error, machineOffset_, LimitError()});
-    if (takesWrites_) machineOffset_ = error;
-    return takesWrites_;
+    microseconds error = instant - ServerTime();
+    writes_.push_back({RawMonotonic(), error, MachineOffset(), LimitError()});
+    if (!takesWrites_) return false;
+    machineError_ = static_cast<double>(std::chrono::nanoseconds(error).count());
+    return true;
   }
 
-  // The best a client could do from the same passes: the middle of the intersection of the
-  // bounds of the passes kept, minus the server's true offset.
+  bool Slew(ClockOffset amount) {
+    if (!takesWrites_) return false;
+    slews_.push_back({true_, amount});
+    if (!ignoresRate_) slewLeft_ = static_cast<double>(amount.count());
+    return true;
+  }
+
+  ClockRate VisibleRate() const { return {ignoresRate_ ? 0 : ratePpm_, 1.0 / 65536}; }
+
+  std::optional<ClockRate> SetRate(double ppm) {
+    if (!takesWrites_) return std::nullopt;
+    rates_.push_back({true_, ppm});
+    ratePpm_ = ppm;
+    return ClockRate{ppm, 1.0 / 65536};
+  }
+
+  // The best a client could do from the same passes with a perfect clock: the middle of the
+  // intersection of the bounds of the passes kept, minus the server's true offset.
   microseconds LimitError() const {
-    microseconds low = microseconds::min(), high = microseconds::max();
-    for (const ServerPass& pass : history_) {
-      if (now_ - pass.answered > kBoundsSpan) continue;
-      microseconds second = pass.serverSecond.time_since_epoch();
-      low = std::max(low, second - Micros(pass.answered));
-      high = std::min(high, second + std::chrono::seconds(1) - Micros(pass.sent));
+    std::chrono::nanoseconds low = std::chrono::nanoseconds::min(),
+                             high = std::chrono::nanoseconds::max();
+    for (const TruePass& pass : history_) {
+      std::chrono::nanoseconds second = pass.serverSecond - serverStart_;
+      low = std::max(low, second - pass.answered);
+      high = std::min(high, second + std::chrono::seconds(1) - pass.sent);
     }
-    return low + (high - low) / 2 - serverOffset_;
+    return std::chrono::floor<microseconds>(low + (high - low) / 2);
   }
 
-  MonotonicTime now_{std::chrono::hours(1)};
-  microseconds serverOffset_;  // the server's clock minus the monotonic clock
-  microseconds machineOffset_;
+  // A pass on the server's true time since the machine started.
+  struct TruePass {
+    std::chrono::nanoseconds sent;
+    std::chrono::nanoseconds answered;
+    ServerSecond serverSecond;
+  };
+
+  Instant serverStart_;
+  std::chrono::nanoseconds true_{};  // the server's true time since the start
+  std::chrono::nanoseconds asleep_{};
+  double machineError_;         // the machine's clock minus the server's, in nanoseconds
+  double rawDrift_ = 0;         // what the raw monotonic clock has gained on the truth
+  double slewedMonotonic_ = 0;  // what the slews and the rate have moved the other one by
+  double slewLeft_ = 0;
+  double ratePpm_ = 0;
   bool takesWrites_;
+  double driftPpm_;
+  bool ignoresRate_ = false;
+  bool stampOnSlewed_ = false;
   std::optional<int> answerWithoutDate_;
   microseconds preemption_{};
   bool preemptNextReading_ = false;
   bool clockJustRead_ = false;
-  ClockWriteRule rule_;
-  std::vector<ServerPass> history_;
+  ClockSteering steering_;
+  std::deque<TruePass> history_;
   std::optional<ServerSecond> frozen_;
   std::vector<SimulatedWrite> writes_;
+  std::vector<SimulatedSlew> slews_;
+  std::vector<SimulatedRate> rates_;
+  std::vector<std::string> notes_;
+  std::vector<std::pair<std::chrono::nanoseconds, microseconds>> offsets_;
   std::vector<std::chrono::milliseconds> waits_;
   int passes_ = 0;
 };
