@@ -82,6 +82,17 @@ expect_wine_instant() {
   fi
 }
 
+# expect_adjustment MODE ARG OUTPUT: the slew or rate call printed OUTPUT. Linux's calls go to
+# the kernel's clock_adjtime, each made to fail; Wine takes them and changes nothing: a rate
+# set there reads back as none, which is how the loop finds that the clock will not follow.
+expect_adjustment() {
+  checked_run UTC0 "$1" "$2" || return
+  if [ "$output" != "$3" ] || { [ "$kind" = linux ] && ! grep -q clock_adjtime <<<"$calls"; }; then
+    echo "FAIL $1 $2: printed '$output', wanted '$3'; clock calls: ${calls:-none}" >&2
+    failures=$((failures + 1))
+  fi
+}
+
 expect CST-8 local 45306.833333333336 1705320000  # 2024-01-15 20:00 at UTC+8
 expect UTC0 local nan none                        # no date at all
 if [ "$kind" = linux ]; then
@@ -93,11 +104,17 @@ if [ "$kind" = linux ]; then
   expect America/New_York instant 1951367400 1951367400
   expect Europe/Berlin instant 1950741000 1950741000
   expect Asia/Shanghai instant 1926244800 1926244800
+  expect_adjustment slew 1500 refused
+  expect_adjustment rate 12.5 "set - read -"
 else
   for zone in UTC0 America/New_York Europe/Berlin Asia/Shanghai; do
     expect_wine_instant "$zone" 3600
     expect_wine_instant "$zone" -7200
   done
+  # Two units of the adjustment (6.4 ppm each at Wine's 156,250 increment) are the nearest
+  # to 12.5 ppm.
+  expect_adjustment slew 1500 set
+  expect_adjustment rate 12.5 "set 12.800000 read 0.000000"
 fi
 [ "$failures" -eq 0 ] && echo "all clock writes as expected"
 [ "$failures" -eq 0 ]
