@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/network_time.h"
+#include "app/testing/dated_server.h"
 #include "web/testing/test_http_server.h"
 
 namespace {
 
 TEST(QueryNetworkTimeOverHttp, SendsHeadAndReadsTheDateHeaderWhateverTheStatus) {
-  TestHttpServer server;
-  server.Answer("/fresh", {.headers = {"Date: Tue, 15 Nov 1994 20:30:00 GMT", "Server: loopback"}});
-  server.Answer("/busy", {.status = 503,
-                          .reason = "Service Unavailable",
-                          .headers = {"Date: Tue, 15 Nov 1994 08:12:31 GMT"}});
+  DatedServer server;
   HeadRequest request = KeptHeadRequest();
   TimeQueryOutcome fresh = QueryNetworkTime(request, Text(server.Url("/fresh")));
   EXPECT_EQ(fresh.serverSecond, ServerSecond(std::chrono::seconds(784931400)));

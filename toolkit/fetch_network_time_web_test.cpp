@@ -1,18 +1,14 @@
 // FetchNetworkTime through the real web request routine, against a loopback server.
 #include <gtest/gtest.h>
 
+#include "app/testing/dated_server.h"
 #include "toolkit/fetch_network_time.h"
 #include "toolkit/testing/date_time_fields.h"
-#include "web/testing/test_http_server.h"
 
 namespace {
 
 TEST(FetchNetworkTimeOverHttp, SendsHeadAndReadsTheDateHeaderWhateverTheStatus) {
-  TestHttpServer server;
-  server.Answer("/fresh", {.headers = {"Date: Tue, 15 Nov 1994 20:30:00 GMT", "Server: loopback"}});
-  server.Answer("/busy", {.status = 503,
-                          .reason = "Service Unavailable",
-                          .headers = {"Date: Tue, 15 Nov 1994 08:12:31 GMT"}});
+  DatedServer server;
   const Text fresh(server.Url("/fresh")), busy(server.Url("/busy"));
   EXPECT_EQ(FieldsOf(FetchNetworkTime(&fresh)), Fields(1994, 11, 16, 4, 30, 0));
   EXPECT_EQ(FieldsOf(FetchNetworkTime(&busy)), Fields(1994, 11, 15, 16, 12, 31));
