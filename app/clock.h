@@ -22,9 +22,10 @@ struct ClockRate {
 inline constexpr double kLinuxSlewPpm = 500;
 inline constexpr double kWindowsMostCorrectionPpm = 20;
 
-// Sets the system clock to instant, as finely as the platform takes it (Linux: the
-// microsecond; Windows: the nearest millisecond): the same moment in every zone, without the
-// two readings local fields have in a daylight-saving fold. True when the platform accepted it.
+// Sets the system clock to instant (Linux: clock_settime takes nanoseconds and gets the
+// instant's whole microseconds, its grain; Windows: the nearest millisecond): the same moment
+// in every zone, without the two readings local fields have in a daylight-saving fold. True
+// when the platform accepted it.
 bool WriteClockInstant(Instant instant);
 
 // Starts moving the clock by amount without a step, in place of any slew still under way:

@@ -6,7 +6,8 @@
 // a rate is set; a second monotonic clock moves with the slews and the rate, as Linux's
 // CLOCK_MONOTONIC does. Hooks put in what the tests need: a server whose dates come late, stand
 // still or come from backends out of step, answers without a date or without a response, a
-// machine that refuses writes or ignores the rate, a reading preempted between the clocks,
+// machine that refuses writes (steps, slews and rates) or takes slews and the rate and ignores
+// them, a reading preempted between the clocks, passes stamped on the slewed monotonic clock,
 // someone else setting the clock or its rate, and the machine asleep.
 #pragma once
 
