@@ -110,7 +110,10 @@ bool SlewClock(ClockOffset amount) {
   long units = CorrectionUnits(adjustment.increment);
   if (units == 0) return false;
   Adjustment next = adjustment;
-  next.correction = amount < ClockOffset::zero() ? -units : units;
+  // A slew of nothing ends the one under way.
+  next.correction = amount == ClockOffset::zero()  ? 0
+                    : amount < ClockOffset::zero() ? -units
+                                                   : units;
   next.correctionEnds = MonotonicClock::now() + SlewDuration(amount);
   if (!Apply(next)) return false;
   adjustment = next;
