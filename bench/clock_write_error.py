@@ -92,37 +92,61 @@ def wait_listening(netns, port, process, what):
     raise SystemExit(f"the {what} did not start")
 
 
-def start_path(netns, work, link, server):
-    """The time server and the relay in front of it on port 80; returns both processes."""
-    up, down, jitter, tail = parse_link(link)
-    started = []
-    try:
-        started.append(subprocess.Popen(netns.command(
-            [sys.executable, os.path.join(BENCH, "time_server.py"), "--port", str(UPSTREAM),
-             "--offset", str(SERVERS[server]), "--log", os.path.join(work, "server.jsonl")]
-            + (["--lagging"] if server == "lagging" else []))))
-        wait_listening(netns, UPSTREAM, started[-1], "time server")
-        started.append(subprocess.Popen(netns.command(
-            [sys.executable, os.path.join(BENCH, "delay_relay.py"), "--port", "80",
-             "--to", str(UPSTREAM), "--up", str(up), "--down", str(down), "--jitter",
-             str(jitter), "--tail", str(tail), "--log", os.path.join(work, "passes.jsonl")])))
-        wait_listening(netns, 80, started[-1], "relay")
-    except BaseException:
-        for p in started:
+class BenchPath:
+    """A network namespace of its own with the time server (its clock offset seconds ahead,
+    its dates lagging if asked) behind the relay for link on port 80, and a work folder for
+    their records and the program's."""
+
+    def __init__(self, link, offset, lagging=False):
+        up, down, jitter, tail = parse_link(link)
+        self.netns = Netns()
+        self.work = tempfile.mkdtemp(prefix="kestrival-bench-")
+        self.clock_before = time.time() - time.monotonic()
+        self.processes = []
+        try:
+            self.processes.append(subprocess.Popen(self.netns.command(
+                [sys.executable, os.path.join(BENCH, "time_server.py"), "--port",
+                 str(UPSTREAM), "--offset", str(offset), "--log",
+                 os.path.join(self.work, "server.jsonl")] + (["--lagging"] if lagging else []))))
+            wait_listening(self.netns, UPSTREAM, self.processes[-1], "time server")
+            self.processes.append(subprocess.Popen(self.netns.command(
+                [sys.executable, os.path.join(BENCH, "delay_relay.py"), "--port", "80",
+                 "--to", str(UPSTREAM), "--up", str(up), "--down", str(down), "--jitter",
+                 str(jitter), "--tail", str(tail), "--log",
+                 os.path.join(self.work, "passes.jsonl")])))
+            wait_listening(self.netns, 80, self.processes[-1], "relay")
+        except BaseException:
+            self.close()
+            raise
+
+    def stop(self):
+        """Stops the server and the relay, so that their records are whole."""
+        for p in self.processes:
             p.kill()
             p.wait()
-        raise
-    return started
+        self.processes = []
+
+    def close(self, records=None, name=None):
+        """Ends everything in the namespace, and keeps the work folder in records/name if
+        asked; warns if the machine's clock moved meanwhile."""
+        self.stop()
+        self.netns.close()
+        if records:
+            kept = os.path.join(records, re.sub(r"[^\w.+-]", "_", name))
+            shutil.rmtree(kept, ignore_errors=True)
+            shutil.copytree(self.work, kept)
+        shutil.rmtree(self.work, ignore_errors=True)
+        if abs(time.time() - time.monotonic() - self.clock_before) > 0.2:
+            print("WARNING: the machine's clock moved against the monotonic clock during the "
+                  "run", file=sys.stderr)
 
 
-def run_linux(netns, program, work, seconds):
-    """The program guarded, on a terminal of its own, answered Yes, for seconds; returns
-    its writes as (moment, value written) and whether every clock call was made to fail."""
-    trace = os.path.join(work, "trace")
+def answer_on_terminal(argv, seconds):
+    """Runs argv (the Linux program, guarded) on a terminal of its own, answers its prompt
+    Yes and keeps the terminal drained for seconds; then kills its whole process group."""
     pid, fd = pty.fork()
     if pid == 0:
         os.environ.update({"LC_ALL": "C.UTF-8", "TZ": "UTC0"})
-        argv = netns.command(guarded([program], trace))
         os.execvp(argv[0], argv)
     screen = b""
     try:
@@ -148,6 +172,13 @@ def run_linux(netns, program, work, seconds):
         except ChildProcessError:
             pass
         os.close(fd)
+
+
+def run_linux(netns, program, work, seconds):
+    """The program guarded, on a terminal of its own, answered Yes, for seconds; returns
+    its writes as (moment, value written) and whether every clock call was made to fail."""
+    trace = os.path.join(work, "trace")
+    answer_on_terminal(netns.command(guarded([program], trace)), seconds)
     writes, calls = [], []
     for _, at, text in trace_lines(trace):
         if CLOCK_CALL.match(text):
@@ -163,14 +194,15 @@ class WineProgram:
     namespace at a time, Wine's SetSystemTime calls and refusals read from its debug output
     and timed as they arrive."""
 
-    def __init__(self, exe):
+    def __init__(self, exe, relay=("SetSystemTime",)):
         self.exe = exe
         prefix = os.path.join(os.path.dirname(os.path.dirname(exe)), "wineprefix-bench")
         self.desktop = Desktop(os.path.join(ROOT, "scripts", "wine-run"), "win32", prefix)
-        # Wine's relay trace shows only the calls named here: SetSystemTime, the calibration's
-        # write. kernel32's SetSystemTime passes the call on to kernelbase's, and Wine by
-        # default traces no call made from kernel32: so that one is traced here too.
-        for name, value in (("RelayInclude", "SetSystemTime"), ("RelayFromExclude", "")):
+        # Wine's relay trace shows only the calls named in relay: by default SetSystemTime,
+        # the calibration's write. kernel32's SetSystemTime passes the call on to
+        # kernelbase's, and Wine by default traces no call made from kernel32: so that one is
+        # traced here too.
+        for name, value in (("RelayInclude", ";".join(relay)), ("RelayFromExclude", "")):
             subprocess.run(self.desktop.command("reg", [
                 "add", r"HKCU\Software\Wine\Debug", "/v", name, "/t", "REG_SZ", "/d", value,
                 "/f"]), env=self.desktop.env(), check=True, stdout=subprocess.DEVNULL,
@@ -183,6 +215,26 @@ class WineProgram:
     def run(self, netns, work, seconds, offset):
         """Returns the writes as (moment, error in s, or None where Wine took the write
         silently), the error against a server offset seconds ahead."""
+        writes = []
+        for at, text in self.run_lines(netns, work, seconds):
+            if WINE_CALL.search(text):
+                writes.append([at, None])
+            m = WINE_REFUSED.search(text)
+            if m:
+                # Wine's difference is the written time minus its clock at the call, cut
+                # to whole ms toward zero: 0.5 ms further out is the middle of what it
+                # stands for.
+                ms = int(m[1])
+                error = (ms + (0.5 if ms >= 0 else -0.5)) / 1e3 - offset
+                if writes and writes[-1][1] is None:
+                    writes[-1][1] = error
+                else:  # a refusal whose call the trace did not show
+                    writes.append([at, error])
+        return [tuple(w) for w in writes]
+
+    def run_lines(self, netns, work, seconds):
+        """Runs the program answered Yes for seconds; returns Wine's debug output (the relay
+        trace and the clock's refusals among it) as (moment, line), also kept in work."""
         env = self.desktop.env({"WINEDEBUG": "-all,err+sync,+relay"})
         # Wine's sockets are made by its server, so the server runs in the namespace too.
         subprocess.run(["wineserver", "-k"], env=env, check=False, stdout=subprocess.DEVNULL,
@@ -218,22 +270,7 @@ class WineProgram:
             reader.join(10)
         with open(os.path.join(work, "wine.log"), "w") as f:
             f.writelines(f"{at:.6f} {text}" for at, text in lines)
-        writes = []
-        for at, text in lines:
-            if WINE_CALL.search(text):
-                writes.append([at, None])
-            m = WINE_REFUSED.search(text)
-            if m:
-                # Wine's difference is the written time minus its clock at the call, cut
-                # to whole ms toward zero: 0.5 ms further out is the middle of what it
-                # stands for.
-                ms = int(m[1])
-                error = (ms + (0.5 if ms >= 0 else -0.5)) / 1e3 - offset
-                if writes and writes[-1][1] is None:
-                    writes[-1][1] = error
-                else:  # a refusal whose call the trace did not show
-                    writes.append([at, error])
-        return [tuple(w) for w in writes]
+        return lines
 
     def answer_yes(self, p):
         deadline = time.monotonic() + WAIT
@@ -293,22 +330,16 @@ def path_delays(passes, served):
 
 def measure(link, server, seconds, program, records=None, wine=None):
     offset = SERVERS[server]
-    netns = Netns()
-    work = tempfile.mkdtemp(prefix="kestrival-bench-")
-    clock_before = time.time() - time.monotonic()
+    path = BenchPath(link, offset, server == "lagging")
+    netns, work = path.netns, path.work
     try:
-        processes = start_path(netns, work, link, server)
-        try:
-            if wine:
-                writes = wine.run(netns, work, seconds, offset)
-                blocked = True  # Wine refuses far writes, and takes near ones silently
-            else:
-                writes, blocked = run_linux(netns, program, work, seconds)
-                writes = [(at, value - (at + offset)) for at, value in writes]
-        finally:
-            for p in processes:
-                p.kill()
-                p.wait()
+        if wine:
+            writes = wine.run(netns, work, seconds, offset)
+            blocked = True  # Wine refuses far writes, and takes near ones silently
+        else:
+            writes, blocked = run_linux(netns, program, work, seconds)
+            writes = [(at, value - (at + offset)) for at, value in writes]
+        path.stop()
         passes = [(p["sent"], p["answered"], email.utils.parsedate_to_datetime(p["date"])
                    .timestamp()) for p in read_jsonl(os.path.join(work, "passes.jsonl"))
                   if p["sent"] is not None and p["date"]]
@@ -316,30 +347,31 @@ def measure(link, server, seconds, program, records=None, wine=None):
         connections = len({p["connection"] for p in read_jsonl(
             os.path.join(work, "passes.jsonl"))})
     finally:
-        netns.close()
-        if records:
-            kept = os.path.join(records, re.sub(r"[^\w.+-]", "_", link))
-            shutil.rmtree(kept, ignore_errors=True)
-            shutil.copytree(work, kept)
-        shutil.rmtree(work, ignore_errors=True)
+        path.close(records, link)
     if not blocked:
         raise SystemExit("a clock call was not made to fail: check the clock now")
-    if abs(time.time() - time.monotonic() - clock_before) > 0.2:
-        print("WARNING: the machine's clock moved against the monotonic clock during the run",
-              file=sys.stderr)
     return {"link": link, "seconds": seconds, "passes": len(passes),
             "connections": connections, "delays": path_delays(passes, served),
             "writes": writes,
             "limit": limit_errors(passes, [at for at, _ in writes], offset)}
 
 
-def spread(values):
-    """median, p90 and worst of the sizes of values, in ms."""
+def spread(values, rank=0.9, digits=1):
+    """median, the rank's percentile (p90 by default) and worst of the sizes of values, in
+    ms."""
     sizes = sorted(abs(v) * 1e3 for v in values)
     if not sizes:
         return "-", "-", "-"
-    p90 = sizes[math.ceil(0.9 * len(sizes)) - 1]  # the nearest rank
-    return f"{statistics.median(sizes):.1f}", f"{p90:.1f}", f"{sizes[-1]:.1f}"
+    high = sizes[math.ceil(rank * len(sizes)) - 1]  # the nearest rank
+    return tuple(f"{v:.{digits}f}" for v in (statistics.median(sizes), high, sizes[-1]))
+
+
+def print_table(head, rows, left=1):
+    """rows under head, the first left columns to the left, the others to the right."""
+    widths = [max(len(row[i]) for row in [head] + rows) for i in range(len(head))]
+    for row in [head] + rows:
+        print("  ".join(cell.rjust(w) if i >= left else cell.ljust(w)
+                        for i, (cell, w) in enumerate(zip(row, widths))).rstrip())
 
 
 def table(results):
@@ -362,10 +394,21 @@ def table(results):
         missing = len(r["writes"]) - len(limits)
         if r["writes"] and missing:
             rows[-1][-1] += f" ({missing} with no bounds)"
-    widths = [max(len(row[i]) for row in [head] + rows) for i in range(len(head))]
-    for row in [head] + rows:
-        print("  ".join(cell.rjust(w) if i else cell.ljust(w)
-                        for i, (cell, w) in enumerate(zip(row, widths))).rstrip())
+    print_table(head, rows)
+
+
+def shipped_program(given, wine):
+    """The program to run: the one given, else the native build's or the program preset's,
+    or with wine the windows preset's .exe."""
+    if wine:
+        program = given or os.path.join(ROOT, "build/windows/app/kestrival.exe")
+    else:
+        program = given or next(
+            (p for p in (os.path.join(ROOT, f"build/{b}/app/kestrival")
+                         for b in ("native", "program")) if os.path.exists(p)), None)
+    if not program or not os.path.exists(program):
+        raise SystemExit(f"no program at {program}: build it first")
+    return os.path.abspath(program)
 
 
 def main():
@@ -391,15 +434,7 @@ def main():
     for link in links:
         parse_link(link)
     seconds = args.seconds or (60 if args.server == "offset" else 300)
-    if args.wine:
-        program = args.program or os.path.join(ROOT, "build/windows/app/kestrival.exe")
-    else:
-        program = args.program or next(
-            (p for p in (os.path.join(ROOT, f"build/{b}/app/kestrival")
-                         for b in ("native", "program")) if os.path.exists(p)), None)
-    if not program or not os.path.exists(program):
-        raise SystemExit(f"no program at {program}: build it first")
-    program = os.path.abspath(program)
+    program = shipped_program(args.program, args.wine)
     print(f"{'Windows under Wine' if args.wine else 'Linux'}: {program}")
     print(f"server: {args.server}, clock {SERVERS[args.server]:+} s; {seconds:g} s a link")
     wine = WineProgram(program) if args.wine else None
