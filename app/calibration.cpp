@@ -7,9 +7,6 @@
 namespace {
 
 constexpr std::chrono::seconds kPauseWithoutNetwork{1};
-// Two monotonic readings this close around a reading of the machine's clock place it well
-// enough; a pause between them (the thread preempted) would make a right clock look off.
-constexpr std::chrono::microseconds kClockReadingSpread{100};
 constexpr int kClockReadingTries = 5;
 
 // The machine's clock minus the monotonic clock, read between two monotonic readings.

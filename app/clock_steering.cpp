@@ -74,7 +74,7 @@ void ClockSteering::Take(const ServerPass& pass, ClockOffset machineOffset,
       // before there is a line, once it lies off their middle by a quarter of their width and
       // by more than the middle wanders; a clock on it is left alone.
       ClockOffset aim = usable ? estimate->offset : bounds->low + width / 2;
-      ClockOffset least = usable ? std::max(ClockOffset(kSlewMargin), 3 * estimate->error)
+      ClockOffset least = usable ? std::max(ClockOffset(kLineMargin), 3 * estimate->error)
                                  : std::max(ClockOffset(kMiddleWander), width / 4);
       if (std::chrono::abs(aim - machineOffset) > least) {
         lastRefinement_ = pass.answered;

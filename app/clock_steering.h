@@ -24,6 +24,13 @@ struct ClockControls {
   std::function<void(const Text& line)> note;
 };
 
+// Two monotonic readings this close around a reading of the machine's clock place it well
+// enough (CalibrateOnce reads it so); a pause between them (the thread preempted) would make a
+// right clock look off.
+inline constexpr std::chrono::microseconds kClockReadingSpread{100};
+// A clock within this of where the passes of the last minutes put the server's clock is left
+// alone: its reading is known no better.
+inline constexpr std::chrono::microseconds kLineMargin = kClockReadingSpread / 2;
 // An error beyond this is stepped; below it the clock is only ever slewed.
 inline constexpr std::chrono::milliseconds kStepThreshold{128};
 // The rate is set once it rests on this long a span of passes, at most this often, and only
