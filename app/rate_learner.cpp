@@ -20,9 +20,10 @@ constexpr auto kWidestSample = 200ms;
 // So few samples, over so short a span, give no rate yet.
 constexpr size_t kFewestSamples = 20;
 constexpr auto kShortestSpan = 20s;
-// The middles of bounds a few seconds long move together from second to second: their errors
-// are not independent, and the fit's own error is made this much wider for it.
-constexpr double kCorrelation = 2;
+// The middles of bounds kept for a span of seconds move together from second to second: only
+// one sample in a span is independent, and the fit's own error is made the square root of
+// the span (in samples) wider for it.
+constexpr double kLeastScatter = 0.01;
 
 double Nanoseconds(ClockOffset offset) {
   return static_cast<double>(offset.count());
@@ -130,11 +131,14 @@ std::optional<RateLearner::Fit> RateLearner::Line() const {
     double r = s.offset - (meanY + slope * (s.seconds - meanT));
     residuals += r * r / (s.halfWidth * s.halfWidth);
   }
-  // A half-width bounds the error rather than measuring it: where the middles scatter less
-  // than their bounds, the bounds still set the error.
-  double scale = std::max(residuals / static_cast<double>(samples_.size() - 2), 1.0 / 3);
-  double slopeError = kCorrelation * std::sqrt(scale / stt);
-  double meanError = kCorrelation * std::sqrt(scale / sumW);
+  // The middles' own scatter sets the error: a half-width only bounds it, and the middle of
+  // bounds set by the passes that fell best lies far nearer the server's clock than their
+  // ends. A scatter below a tenth of the half-widths is taken as luck.
+  double scale = std::max(residuals / static_cast<double>(samples_.size() - 2), kLeastScatter);
+  double correlation = std::sqrt(std::chrono::duration<double>(bounds_.Span()) /
+                                 std::chrono::duration<double>(kSampleEvery));
+  double slopeError = correlation * std::sqrt(scale / stt);
+  double meanError = correlation * std::sqrt(scale / sumW);
   return Fit{slope, slopeError, meanY - slope * meanT, meanT, meanError};
 }
 

@@ -75,6 +75,7 @@ class ServerClock {
   // the rate, not for a late date: the disagreement is forgotten.
   void SetRate(OffsetRate rate, std::chrono::seconds span = kBoundsSpan);
   const OffsetRate& Rate() const { return rate_; }
+  std::chrono::seconds Span() const { return span_; }
 
  private:
   // A bound, with its carrying folded in so that the order of bounds never changes: key =
