@@ -70,8 +70,9 @@ void RateLearner::Take(const ServerPass& pass) {
   while (samples_.back().seconds - samples_.front().seconds >
          std::chrono::duration<double>(kRateWindow).count())
     samples_.pop_front();
-  rate_ = Estimate();
-  fit_ = rate_ ? Line() : std::nullopt;
+  std::optional<Fit> line = Line();
+  rate_ = line ? Estimate(*line) : std::nullopt;
+  fit_ = rate_ ? line : std::nullopt;
   if (rate_) {
     double allowance = AllowanceFor(*rate_);
     auto span = std::chrono::seconds(static_cast<int64_t>(
@@ -95,14 +96,12 @@ std::optional<OffsetEstimate> RateLearner::OffsetAt(MonotonicTime instant) const
                         ClockOffset(std::llround(error))};
 }
 
-std::optional<LearnedRate> RateLearner::Estimate() const {
+std::optional<LearnedRate> RateLearner::Estimate(const Fit& line) const {
   if (samples_.size() < kFewestSamples || samples_.back().seconds - samples_.front().seconds <
                                               std::chrono::duration<double>(kShortestSpan).count())
     return std::nullopt;
-  std::optional<Fit> line = Line();
-  if (!line) return std::nullopt;
   // The server's offset gains slope nanoseconds a second: slope / 1000 parts per million.
-  return LearnedRate{line->slope / 1000, line->slopeError / 1000,
+  return LearnedRate{line.slope / 1000, line.slopeError / 1000,
                      std::chrono::seconds(
                          static_cast<int64_t>(samples_.back().seconds - samples_.front().seconds))};
 }

@@ -69,7 +69,8 @@ class RateLearner {
   };
 
   std::optional<Fit> Line() const;
-  std::optional<LearnedRate> Estimate() const;
+  // The rate line gives, once the samples are enough.
+  std::optional<LearnedRate> Estimate(const Fit& line) const;
   void Clear();
 
   ServerClock bounds_{kLearnerSpan, OffsetRate{0, kMostCrystalPpm}};
