@@ -70,12 +70,15 @@ void ClockSteering::Take(const ServerPass& pass, ClockOffset machineOffset,
       Slew((usable ? estimate->offset : *target) - machineOffset, clock);
     } else if (bounds && Quiet(*bounds, pass.answered) &&
                (!lastRefinement_ || pass.answered - *lastRefinement_ >= kRewriteGuard)) {
-      // A clock inside the bounds is brought to that line too once it surely lies off it, or,
-      // before there is a line, once it lies off their middle by a quarter of their width and
-      // by more than the middle wanders; a clock on it is left alone.
+      // A clock inside the bounds is brought to that line too: one this program has corrected
+      // is kept on it, the best it knows of the server's clock; one it has not is left alone
+      // unless it surely lies off it. Before there is a line, a clock is brought to the
+      // middle once it lies off it by a quarter of the bounds' width and by more than the
+      // middle wanders.
       ClockOffset aim = usable ? estimate->offset : bounds->low + width / 2;
-      ClockOffset least = usable ? std::max(ClockOffset(kLineMargin), 3 * estimate->error)
-                                 : std::max(ClockOffset(kMiddleWander), width / 4);
+      ClockOffset least = !usable    ? std::max(ClockOffset(kMiddleWander), width / 4)
+                          : steered_ ? ClockOffset(kLineMargin)
+                                     : std::max(ClockOffset(kLineMargin), 3 * estimate->error);
       if (std::chrono::abs(aim - machineOffset) > least) {
         lastRefinement_ = pass.answered;
         Slew(aim - machineOffset, clock);
@@ -151,6 +154,7 @@ void ClockSteering::Step(ClockOffset target, ClockOffset machineOffset, ClockOff
   }
   // The instant is worked out right before the call, so that it is the server's time then.
   if (!clock.step(InstantAt(readMonotonic(), target))) return;
+  steered_ = true;
   clock.note(Line(kClockStepFormat, Seconds(target - machineOffset), Milliseconds(width)));
   RestartFollow(at, target);
 }
@@ -160,6 +164,7 @@ void ClockSteering::Slew(ClockOffset amount, const ClockControls& clock) {
     stepsOnly_ = true;
     return;
   }
+  steered_ = true;
   ClockOffset duration = clock.slewDuration(amount);
   follow_.slewLeft = Nanoseconds(amount);
   follow_.slewSpeed =
@@ -170,8 +175,10 @@ void ClockSteering::SetRate(MonotonicTime at, ClockOffset width, const ClockCont
   const std::optional<LearnedRate>& learned = learner_.Rate();
   if (!learned || learned->over < kRateAfter) return;
   if (lastRateChange_ && at - *lastRateChange_ < kRateEvery) return;
-  double least =
-      std::max({kLeastRateChangePpm, 3 * learned->errorPpm, rate_->resolutionPpm / 2 * 1.01});
+  // The rate of a clock this program has not corrected is changed only where the passes
+  // surely show it wrong; that of one it has follows what is learned.
+  double least = std::max(kLeastRateChangePpm, rate_->resolutionPpm / 2 * 1.01);
+  if (!steered_) least = std::max(least, 3 * learned->errorPpm);
   if (std::abs(learned->ppm - rate_->ppm) <= least) return;
   lastRateChange_ = at;
   // Another program (a time service) has set the rate since: it is left to it.
@@ -188,4 +195,5 @@ void ClockSteering::SetRate(MonotonicTime at, ClockOffset width, const ClockCont
   if (std::abs(set->ppm - rate_->ppm) > kRateNotePpm)
     clock.note(Line(kClockRateFormat, set->ppm, rate_->ppm, Milliseconds(width)));
   rate_ = set;
+  steered_ = true;
 }

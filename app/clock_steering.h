@@ -34,7 +34,8 @@ inline constexpr std::chrono::microseconds kLineMargin = kClockReadingSpread / 2
 // An error beyond this is stepped; below it the clock is only ever slewed.
 inline constexpr std::chrono::milliseconds kStepThreshold{128};
 // The rate is set once it rests on this long a span of passes, at most this often, and only
-// when the learned rate has moved by more than the least change and three standard errors.
+// when the learned rate has moved by more than the least change; and while the program has not
+// yet corrected the clock, by more than three standard errors too.
 inline constexpr std::chrono::seconds kRateAfter{60};
 inline constexpr std::chrono::seconds kRateEvery{10};
 inline constexpr double kLeastRateChangePpm = 0.5;
@@ -79,6 +80,7 @@ class ClockSteering {
   RateLearner learner_;
   bool started_ = false;
   bool stepsOnly_ = false;
+  bool steered_ = false;           // whether this program has stepped, slewed or set the rate
   std::optional<ClockRate> rate_;  // what is set: as read at the start, then as set here
   double startPpm_ = 0;            // the rate set before this program set one
   std::optional<MonotonicTime> lastRateChange_;

@@ -35,6 +35,21 @@ TEST(ClockSteering, ADriftingClockIsSteppedOnceThenSlewedThenHeldByItsRate) {
   }
 }
 
+TEST(ClockSteering, OnASlowJitteryLinkACorrectedClockFollowsWhatIsLearned) {
+  // Over 40 ms of jittered legs the first rates and lines learned are rough, and their errors
+  // stay at milliseconds for minutes: the rate set must move on as the learning improves, and
+  // the clock stay on the line, not where the first estimates put them.
+  for (double drift : {-200.0, -50.0, 50.0, 200.0}) {
+    SCOPED_TRACE(drift);
+    SimulatedMachine machine(kServerStart, -3600s, true, drift);
+    machine.Run(10min, JitteredLegs(20ms, 20ms, 5ms));
+    EXPECT_EQ(machine.Writes().size(), 1u);
+    ASSERT_FALSE(machine.Rates().empty());
+    EXPECT_NEAR(machine.RatePpm(), RateFor(drift), 5);
+    EXPECT_LE(machine.WorstOffsetSince(4min), 2ms);
+  }
+}
+
 TEST(ClockSteering, AClockNearlyRightIsSlewedNeverStepped) {
   for (microseconds offset : std::vector<microseconds>{100ms, 20ms, -20ms, -127ms}) {
     SCOPED_TRACE(offset.count());
