@@ -13,7 +13,9 @@ For each drift and link, from the virtual clock's record: the steps (how many we
 single-shot slews, the rate reads and changes, the last rate set beside -drift (what would
 cancel the drift), and the clock's error against the true time (virtual clock minus this
 machine's, sampled as the program reads its clock, at most every 100 ms) after the settling
-time: median, p99 and worst of its size, in ms.
+time: median, p99 and worst of its size, in ms. Beside it the limit, at the same moments:
+the middle of where the relay's passes of the last 30 s put the true time, minus it (what the
+passes themselves allow, as bench/clock_write_error.py takes it).
 
 --wine: the shipped .exe under 32-bit Wine without the right to set the clock, one run a
 link. Wine's clock is this machine's, so the server's clock is set --offset the other way to
@@ -28,6 +30,7 @@ Runs as root (namespaces), MINUTES a drift and link (default 10: 80 minutes for 
 4 drifts and 2 links). A measuring tool, not a test. After a run, /work/shared/tools/clock-check
 (where there is one) should find the machine's clock where it was."""
 import argparse
+import email.utils
 import os
 import re
 import signal
@@ -35,8 +38,8 @@ import sys
 import time
 
 import clock_write_error as cwe
-from clock_write_error import (ROOT, BenchPath, answer_on_terminal, parse_link, print_table,
-                               read_jsonl, shipped_program, spread)
+from clock_write_error import (ROOT, BenchPath, answer_on_terminal, limit_errors, parse_link,
+                               print_table, read_jsonl, shipped_program, spread)
 from safety import CLOCK_CALL, clock_writes, guarded, trace_lines
 
 DRIFTS = [-200.0, -50.0, 50.0, 200.0]
@@ -79,7 +82,10 @@ def run_virtual(netns, program, vclock, work, seconds, drift, offset):
 
 
 def passes(work):
-    return sum(1 for p in read_jsonl(os.path.join(work, "passes.jsonl")) if p["date"])
+    """The relay's passes that brought a date: (sent, answered, the date's second)."""
+    return [(p["sent"], p["answered"], email.utils.parsedate_to_datetime(p["date"]).timestamp())
+            for p in read_jsonl(os.path.join(work, "passes.jsonl"))
+            if p["sent"] is not None and p["date"]]
 
 
 def measure(link, offset, run, records, name):
@@ -98,13 +104,16 @@ def summary(drift, link, record, calls, made, settle):
     start = record.get("start", [(None, [])])[0][0]
     steps = [int(f[1]) / 1e9 for _, f in record.get("step", [])]
     freqs = [float(f[0]) for _, f in record.get("freq", [])]
-    errors = [int(f[0]) / 1e9 - at for at, f in record.get("clock", [])
-              if start is not None and at >= start + settle]
-    return [f"{drift:+g}", link, str(made),
+    counted = [(at, f) for at, f in record.get("clock", [])
+               if start is not None and at >= start + settle]
+    errors = [int(f[0]) / 1e9 - at for at, f in counted]
+    limits = [e for e in limit_errors(made, [at for at, _ in counted], 0.0) if e is not None]
+    return [f"{drift:+g}", link, str(len(made)),
             f"{len(steps)} ({sum(1 for s in steps if s < 0)})",
             str(len(record.get("slew", []))), str(len(record.get("read", []))), str(len(freqs)),
             f"{freqs[-1]:+.3f}" if freqs else "-", f"{-drift:+g}", str(len(errors)),
-            *spread(errors, 0.99, 2), str(len(record.get("refused", [])) + calls)]
+            *spread(errors, 0.99, 2), *spread(limits, 0.99, 2),
+            str(len(record.get("refused", [])) + calls)]
 
 
 def wine_summary(link, lines, start, made):
@@ -123,7 +132,7 @@ def wine_summary(link, lines, start, made):
     calls = [max(counts["KERNEL32", n.lower()], counts["KERNELBASE", n.lower()])
              for n in WINE_CALLS]
     refused = sum(1 for _, text in lines if WINE_REFUSED.search(text))
-    return [link, str(made), *map(str, calls), str(refused),
+    return [link, str(len(made)), *map(str, calls), str(refused),
             f"yes ({late_steps})" if late_steps else "no"]
 
 
@@ -177,7 +186,7 @@ def main():
                     return wine.run_lines(netns, work, seconds), start
                 (lines, start), made = measure(link, -args.offset, run, args.records, link)
                 rows.append(wine_summary(link, lines, start, made))
-                print(f"  {link}: {made} passes", flush=True)
+                print(f"  {link}: {len(made)} passes", flush=True)
         finally:
             wine.close()
         print()
@@ -198,9 +207,11 @@ def main():
     print()
     print_table(["drift", "link", "passes", "steps (back)", "slews", "rate reads",
                  "rate sets", "last rate", "-drift", "samples", "|err| med", "p99", "worst",
-                 "refused"], rows, left=2)
+                 "limit med", "p99", "worst", "refused"], rows, left=2)
     print("\nrates in ppm; err: the virtual clock minus the true time, after the first "
-          f"{settle:g} s, ms; refused: adjtimex modes the virtual clock does not emulate, and "
+          f"{settle:g} s, ms; limit: at the same moments, the middle of the bounds the last "
+          f"{cwe.SPAN:g} s of passes put the true time in, minus it, ms (what the passes allow); "
+          "refused: adjtimex modes the virtual clock does not emulate, and "
           "clock calls that went round it to the kernel (each made to fail)")
 
 
