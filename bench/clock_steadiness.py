@@ -30,7 +30,6 @@ Runs as root (namespaces), MINUTES a drift and link (default 10: 80 minutes for 
 4 drifts and 2 links). A measuring tool, not a test. After a run, /work/shared/tools/clock-check
 (where there is one) should find the machine's clock where it was."""
 import argparse
-import email.utils
 import os
 import re
 import signal
@@ -39,7 +38,7 @@ import time
 
 import clock_write_error as cwe
 from clock_write_error import (ROOT, BenchPath, answer_on_terminal, limit_errors, parse_link,
-                               print_table, read_jsonl, shipped_program, spread)
+                               print_table, read_passes, shipped_program, spread)
 from safety import CLOCK_CALL, clock_writes, guarded, trace_lines
 
 DRIFTS = [-200.0, -50.0, 50.0, 200.0]
@@ -81,13 +80,6 @@ def run_virtual(netns, program, vclock, work, seconds, drift, offset):
     return read_record(record), calls
 
 
-def passes(work):
-    """The relay's passes that brought a date: (sent, answered, the date's second)."""
-    return [(p["sent"], p["answered"], email.utils.parsedate_to_datetime(p["date"]).timestamp())
-            for p in read_jsonl(os.path.join(work, "passes.jsonl"))
-            if p["sent"] is not None and p["date"]]
-
-
 def measure(link, offset, run, records, name):
     """Runs run(netns, work) on a path of link to a server offset seconds ahead, keeping the
     records under name; returns what run returned and the passes made."""
@@ -95,7 +87,7 @@ def measure(link, offset, run, records, name):
     try:
         result = run(path.netns, path.work)
         path.stop()
-        return result, passes(path.work)
+        return result, read_passes(path.work)
     finally:
         path.close(records, name)
 

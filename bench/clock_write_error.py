@@ -297,6 +297,13 @@ def read_jsonl(path):
         return []
 
 
+def read_passes(work):
+    """The relay's passes that brought a date: (sent, answered, the date's second)."""
+    return [(p["sent"], p["answered"], email.utils.parsedate_to_datetime(p["date"]).timestamp())
+            for p in read_jsonl(os.path.join(work, "passes.jsonl"))
+            if p["sent"] is not None and p["date"]]
+
+
 def limit_errors(passes, moments, offset):
     """For each write moment, the middle of the intersected bounds of the passes answered in
     the SPAN before it, minus the true offset; None where the bounds do not meet."""
@@ -340,9 +347,7 @@ def measure(link, server, seconds, program, records=None, wine=None):
             writes, blocked = run_linux(netns, program, work, seconds)
             writes = [(at, value - (at + offset)) for at, value in writes]
         path.stop()
-        passes = [(p["sent"], p["answered"], email.utils.parsedate_to_datetime(p["date"])
-                   .timestamp()) for p in read_jsonl(os.path.join(work, "passes.jsonl"))
-                  if p["sent"] is not None and p["date"]]
+        passes = read_passes(work)
         served = [r for r in read_jsonl(os.path.join(work, "server.jsonl")) if "date" in r]
         connections = len({p["connection"] for p in read_jsonl(
             os.path.join(work, "passes.jsonl"))})
