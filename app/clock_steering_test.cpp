@@ -38,15 +38,36 @@ TEST(ClockSteering, ADriftingClockIsSteppedOnceThenSlewedThenHeldByItsRate) {
 TEST(ClockSteering, OnASlowJitteryLinkACorrectedClockFollowsWhatIsLearned) {
   // Over 40 ms of jittered legs the first rates and lines learned are rough, and their errors
   // stay at milliseconds for minutes: the rate set must move on as the learning improves, and
-  // the clock stay on the line, not where the first estimates put them.
+  // the clock stay on the line, not where the first estimates put them. Where the reads fall
+  // inside the passes places the server's ticks closely enough for the rate to come within
+  // 2 ppm and the clock within a millisecond (a line through the bounds' middles: 2.5 ppm,
+  // 1.2 ms).
   for (double drift : {-200.0, -50.0, 50.0, 200.0}) {
     SCOPED_TRACE(drift);
     SimulatedMachine machine(kServerStart, -3600s, true, drift);
     machine.Run(10min, JitteredLegs(20ms, 20ms, 5ms));
     EXPECT_EQ(machine.Writes().size(), 1u);
     ASSERT_FALSE(machine.Rates().empty());
-    EXPECT_NEAR(machine.RatePpm(), RateFor(drift), 5);
-    EXPECT_LE(machine.WorstOffsetSince(4min), 2ms);
+    EXPECT_NEAR(machine.RatePpm(), RateFor(drift), 2);
+    EXPECT_LE(machine.WorstOffsetSince(4min), 1ms);
+  }
+}
+
+TEST(ClockSteering, PassesHeldUpOnOneLegDoNotMisleadTheRate) {
+  // One pass in seven waits 300 ms on its way to the server, so the server reads its clock
+  // near the pass's end: a pass that long says nothing of where within it the read lay, and
+  // taking it for one with legs alike puts the ticks early (7.5 ppm and 6 ms off here).
+  Legs legs = JitteredLegs(20ms, 20ms, 5ms);
+  for (size_t n = 0; n < legs.size(); n += 7)
+    legs[n].up += 300ms;
+  for (double drift : {-200.0, 50.0}) {
+    SCOPED_TRACE(drift);
+    SimulatedMachine machine(kServerStart, -3600s, true, drift);
+    machine.Run(10min, legs);
+    EXPECT_EQ(machine.Writes().size(), 1u);
+    ASSERT_FALSE(machine.Rates().empty());
+    EXPECT_NEAR(machine.RatePpm(), RateFor(drift), 3);
+    EXPECT_LE(machine.WorstOffsetSince(4min), 2500us);
   }
 }
 

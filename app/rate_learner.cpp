@@ -1,7 +1,11 @@
 #include "app/rate_learner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "app/clock_write_rule.h"
 
@@ -9,25 +13,65 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Samples are taken this often, and only from bounds that have settled this long with no
-// disagreement this recent: a server that serves a late date now and then, or backends out of
-// step, put the middles where the dates were late, not where the server's clock is.
-constexpr auto kSampleEvery = 1s;
+// Samples are taken only from bounds that have settled this long with no disagreement this
+// recent: a server that serves a late date now and then, or backends out of step, change
+// dates where the dates were late, not where the server's clock ticked.
 constexpr auto kSettled = kLearnerSpan;
 constexpr auto kQuiet = kDistrustTime;
-// Bounds wider than this say too little to be worth a sample.
-constexpr auto kWidestSample = 200ms;
+// Samples come at each of the server's ticks: the line is used while the last is at most
+// two of them old.
+constexpr auto kSampleEvery = 1s;
 // So few samples, over so short a span, give no rate yet.
 constexpr size_t kFewestSamples = 20;
 constexpr auto kShortestSpan = 20s;
-// The middles of bounds kept for a span of seconds move together from second to second: only
-// one sample in a span is independent, and the fit's own error is made the square root of
-// the span (in samples) wider for it.
-constexpr double kLeastScatter = 0.01;
+// Where a pass's read lies. Its two legs are taken to be alike, each lasting at least half the
+// shortest pass kept and at most that plus the median pass's excess over it (as far above
+// the shortest as a pass usually reaches, were the legs' spread even): so a pass was read
+// evenly within the part of it both legs allow. A share of the passes is read anywhere
+// within them (a leg held up by a burst of traffic), and a sliver up to a second around them,
+// so that no line is ruled out by a single pass and the fit can always move. A pass longer
+// than the legs allow was held up on one leg or the other, which nothing tells: it only
+// bounds the line, as its ends do, and does not say where within it the read lay.
+constexpr double kUnusualShare = 0.1;
+constexpr double kStrayShare = 1e-4;
+constexpr double kStrayReach = 1;
+// The standard errors read off the fit's curvature are widened by this much: the legs'
+// spread is itself only estimated, and on links with a long tail the line lay up to this
+// much further from the truth than they say.
+constexpr double kErrorScale = 1.5;
+constexpr int kMostIterations = 30;
 
-double Nanoseconds(ClockOffset offset) {
-  return static_cast<double>(offset.count());
+double Seconds(std::chrono::nanoseconds duration) {
+  return std::chrono::duration<double>(duration).count();
 }
+
+// Where within a pass its date was read: a mixture of spans, by the share of each, the read
+// lying evenly within each; a span that is a single instant is a step with no spread.
+struct ReadPlace {
+  std::array<double, 3> low, high, share;
+
+  // The chance the read came before z, and its density there.
+  std::pair<double, double> Before(double z) const {
+    double chance = 0, density = 0;
+    for (size_t i = 0; i < low.size(); ++i) {
+      if (z >= high[i]) {
+        chance += share[i];
+      } else if (z > low[i]) {
+        chance += share[i] * (z - low[i]) / (high[i] - low[i]);
+        density += share[i] / (high[i] - low[i]);
+      }
+    }
+    return {chance, density};
+  }
+};
+
+// A pass's read, as seen from the tick before it (whether it came after) and from the next
+// (whether it came before): the same place for a pass of usual length, its ends for one
+// held up.
+struct PassReads {
+  ReadPlace fromTick;
+  ReadPlace fromNextTick;
+};
 
 }  // namespace
 
@@ -40,34 +84,15 @@ void RateLearner::Take(const ServerPass& pass) {
     since_ = bounds->since;
     Clear();
   }
-  if (lastSample_ && pass.answered - *lastSample_ < kSampleEvery) return;
+  std::optional<ServerPass> before = std::exchange(previous_, pass);
+  if (!before || pass.serverSecond <= before->serverSecond || before->answered < since_) return;
   if (!bounds->advanced || pass.answered - bounds->since < kSettled) return;
   if (bounds->lastDisagreement && pass.answered - *bounds->lastDisagreement < kQuiet) return;
-  if (bounds->high - bounds->low > kWidestSample) return;
-  lastSample_ = pass.answered;
+  // The date changed between the two passes: the tick lies between their reads.
+  if (!lastSample_ || *lastSample_ != before->answered) Keep(*before);
+  Keep(pass);
 
-  if (!origin_) {
-    origin_ = pass.answered;
-    originOffset_ = bounds->low + (bounds->high - bounds->low) / 2;
-  }
-  Sample sample{std::chrono::duration<double>(pass.answered - *origin_).count(),
-                Nanoseconds(bounds->low + (bounds->high - bounds->low) / 2 - originOffset_),
-                std::max(Nanoseconds(bounds->high - bounds->low) / 2, 1000.0)};
-  // A middle far off the line of those before it (a server whose clock was set, another
-  // server behind the same name) begins a new line.
-  if (std::optional<Fit> line = Line()) {
-    double predicted = line->intercept + line->slope * sample.seconds;
-    double spread = line->slopeError * (sample.seconds - samples_.front().seconds);
-    if (std::abs(sample.offset - predicted) > 4 * (sample.halfWidth + spread) + 1e6) {
-      Clear();
-      lastSample_ = pass.answered;
-      origin_ = pass.answered;
-      originOffset_ = bounds->low + (bounds->high - bounds->low) / 2;
-      sample = {0, 0, sample.halfWidth};
-    }
-  }
-  samples_.push_back(sample);
-  while (samples_.back().seconds - samples_.front().seconds >
+  while (samples_.back().answered - samples_.front().answered >
          std::chrono::duration<double>(kRateWindow).count())
     samples_.pop_front();
   std::optional<Fit> line = Line();
@@ -82,63 +107,158 @@ void RateLearner::Take(const ServerPass& pass) {
   }
 }
 
+void RateLearner::Keep(const ServerPass& pass) {
+  if (!origin_) {
+    origin_ = pass.sent;
+    originSecond_ = pass.serverSecond;
+  }
+  Sample sample{Seconds(pass.sent - *origin_), Seconds(pass.answered - *origin_),
+                static_cast<double>((pass.serverSecond - originSecond_).count())};
+  // A pass far off the line of those before it (a server whose clock was set, another server
+  // behind the same name) begins a new line.
+  if (fit_) {
+    double middle = (sample.sent + sample.answered) / 2 - fit_->meanSeconds;
+    double offset = fit_->offset + fit_->slope * middle;
+    double margin = 4 * (fit_->offsetError + fit_->slopeError * std::abs(middle)) + 1e-3;
+    if (offset < sample.second - sample.answered - margin ||
+        offset > sample.second + 1 - sample.sent + margin) {
+      Clear();
+      return Keep(pass);
+    }
+  }
+  samples_.push_back(sample);
+  lastSample_ = pass.answered;
+}
+
 double AllowanceFor(const LearnedRate& rate) {
   return std::clamp(3 * rate.errorPpm + kLeastAllowancePpm, kLeastAllowancePpm, kMostCrystalPpm);
 }
 
 std::optional<OffsetEstimate> RateLearner::OffsetAt(MonotonicTime instant) const {
   if (!fit_ || !lastSample_ || instant - *lastSample_ > 2 * kSampleEvery) return std::nullopt;
-  double seconds = std::chrono::duration<double>(instant - *origin_).count();
-  double offset = fit_->intercept + fit_->slope * seconds;
-  double spread = fit_->slopeError * (seconds - fit_->meanSeconds);
-  double error = std::sqrt(fit_->meanError * fit_->meanError + spread * spread);
-  return OffsetEstimate{originOffset_ + ClockOffset(std::llround(offset)),
-                        ClockOffset(std::llround(error))};
+  double since = Seconds(instant - *origin_) - fit_->meanSeconds;
+  double offset = fit_->offset + fit_->slope * since;
+  double spread = fit_->slopeError * since;
+  double error = std::sqrt(fit_->offsetError * fit_->offsetError + spread * spread);
+  ClockOffset origin = originSecond_.time_since_epoch() - origin_->time_since_epoch();
+  return OffsetEstimate{origin + ClockOffset(std::llround(offset * 1e9)),
+                        ClockOffset(std::llround(error * 1e9))};
 }
 
 std::optional<LearnedRate> RateLearner::Estimate(const Fit& line) const {
-  if (samples_.size() < kFewestSamples || samples_.back().seconds - samples_.front().seconds <
-                                              std::chrono::duration<double>(kShortestSpan).count())
+  double span = samples_.back().answered - samples_.front().answered;
+  if (samples_.size() < kFewestSamples ||
+      span < std::chrono::duration<double>(kShortestSpan).count())
     return std::nullopt;
-  // The server's offset gains slope nanoseconds a second: slope / 1000 parts per million.
-  return LearnedRate{line.slope / 1000, line.slopeError / 1000,
-                     std::chrono::seconds(
-                         static_cast<int64_t>(samples_.back().seconds - samples_.front().seconds))};
+  return LearnedRate{line.slope * 1e6, line.slopeError * 1e6,
+                     std::chrono::seconds(static_cast<int64_t>(span))};
 }
 
-// Weighted least squares, each middle weighed by how narrow its bounds were.
+// The line under which the kept passes' dates were most likely, by Newton's method on its
+// log-likelihood, from the last line or, at first, from the bounds.
 std::optional<RateLearner::Fit> RateLearner::Line() const {
   if (samples_.size() < 3) return std::nullopt;
-  double sumW = 0, sumT = 0, sumY = 0;
+  std::vector<double> durations;
+  double meanSeconds = 0;
   for (const Sample& s : samples_) {
-    double w = 1 / (s.halfWidth * s.halfWidth);
-    sumW += w;
-    sumT += w * s.seconds;
-    sumY += w * s.offset;
+    durations.push_back(s.answered - s.sent);
+    meanSeconds += (s.sent + s.answered) / 2;
   }
-  double meanT = sumT / sumW, meanY = sumY / sumW;
-  double stt = 0, sty = 0;
+  meanSeconds /= static_cast<double>(samples_.size());
+  auto quantile = [&](double share) {
+    auto at = durations.begin() + static_cast<ptrdiff_t>(share * double(durations.size() - 1));
+    std::nth_element(durations.begin(), at, durations.end());
+    return *at;
+  };
+  double shortest = quantile(0), median = quantile(0.5);
+  double leg = shortest / 2, legSpread = median - shortest;
+
+  std::vector<PassReads> reads;
   for (const Sample& s : samples_) {
-    double w = 1 / (s.halfWidth * s.halfWidth);
-    stt += w * (s.seconds - meanT) * (s.seconds - meanT);
-    sty += w * (s.seconds - meanT) * (s.offset - meanY);
+    double duration = s.answered - s.sent;
+    std::array<double, 3> share{1 - kUnusualShare - kStrayShare, kUnusualShare, kStrayShare};
+    ReadPlace place{
+        {s.sent + std::max(leg, duration - leg - legSpread), s.sent, s.sent - kStrayReach},
+        {s.sent + std::min(leg + legSpread, duration - leg), s.answered, s.answered + kStrayReach},
+        share};
+    if (duration <= shortest + 2 * legSpread) {
+      reads.push_back({place, place});
+      continue;
+    }
+    share = {1 - kStrayShare, 0, kStrayShare};
+    reads.push_back({{{s.answered, s.sent, s.sent - kStrayReach},
+                      {s.answered, s.answered, s.answered + kStrayReach},
+                      share},
+                     {{s.sent, s.sent, s.sent - kStrayReach},
+                      {s.sent, s.answered, s.answered + kStrayReach},
+                      share}});
   }
-  if (stt <= 0) return std::nullopt;
-  double slope = sty / stt;
-  double residuals = 0;
-  for (const Sample& s : samples_) {
-    double r = s.offset - (meanY + slope * (s.seconds - meanT));
-    residuals += r * r / (s.halfWidth * s.halfWidth);
+
+  // The log-likelihood of the line (offset, slope), its gradient and its information.
+  struct Value {
+    double log = 0;
+    std::array<double, 2> gradient{};
+    std::array<double, 3> information{};  // (offset, offset), (offset, slope), (slope, slope)
+  };
+  auto evaluate = [&](double offset, double slope) -> std::optional<Value> {
+    Value v;
+    for (size_t i = 0; i < samples_.size(); ++i) {
+      const Sample& s = samples_[i];
+      double middle = (s.sent + s.answered) / 2 - meanSeconds;
+      // Where the server's clock showed the date's second, and the next, on the monotonic
+      // clock: the read lies between them.
+      double tick = s.second - offset - slope * middle;
+      auto [before, density] = reads[i].fromTick.Before(tick);
+      auto [beforeNext, densityNext] = reads[i].fromNextTick.Before(tick + 1);
+      double chance = beforeNext - before;
+      if (chance <= 0) return std::nullopt;
+      v.log += std::log(chance);
+      double d = (density - densityNext) / chance;  // by offset; by slope, times middle
+      v.gradient[0] += d;
+      v.gradient[1] += d * middle;
+      v.information[0] += d * d;
+      v.information[1] += d * d * middle;
+      v.information[2] += d * d * middle * middle;
+    }
+    return v;
+  };
+
+  double offset, slope;
+  if (fit_) {
+    slope = fit_->slope;
+    offset = fit_->offset + fit_->slope * (meanSeconds - fit_->meanSeconds);
+  } else {
+    std::optional<ServerClockBounds> bounds = bounds_.BoundsAt(*lastSample_);
+    ClockOffset origin = originSecond_.time_since_epoch() - origin_->time_since_epoch();
+    slope = bounds_.Rate().ppm * 1e-6;
+    double middle = Seconds(bounds->low + (bounds->high - bounds->low) / 2 - origin);
+    offset = middle - slope * (Seconds(*lastSample_ - *origin_) - meanSeconds);
   }
-  // The middles' own scatter sets the error: a half-width only bounds it, and the middle of
-  // bounds set by the passes that fell best lies far nearer the server's clock than their
-  // ends. A scatter below a tenth of the half-widths is taken as luck.
-  double scale = std::max(residuals / static_cast<double>(samples_.size() - 2), kLeastScatter);
-  double correlation = std::sqrt(std::chrono::duration<double>(bounds_.Span()) /
-                                 std::chrono::duration<double>(kSampleEvery));
-  double slopeError = correlation * std::sqrt(scale / stt);
-  double meanError = correlation * std::sqrt(scale / sumW);
-  return Fit{slope, slopeError, meanY - slope * meanT, meanT, meanError};
+  std::optional<Value> value = evaluate(offset, slope);
+  if (!value) return std::nullopt;
+  for (int i = 0; i < kMostIterations; ++i) {
+    auto [a, b, c] = value->information;
+    double det = a * c - b * b;
+    if (!(det > 0)) return std::nullopt;
+    double stepOffset = (c * value->gradient[0] - b * value->gradient[1]) / det;
+    double stepSlope = (a * value->gradient[1] - b * value->gradient[0]) / det;
+    double scale = 1;
+    std::optional<Value> next;
+    for (; scale > 1e-6; scale /= 2) {
+      next = evaluate(offset + scale * stepOffset, slope + scale * stepSlope);
+      if (next && next->log >= value->log) break;
+    }
+    if (scale <= 1e-6) break;
+    offset += scale * stepOffset;
+    slope += scale * stepSlope;
+    value = next;
+    if (std::abs(scale * stepOffset) < 1e-9 && std::abs(scale * stepSlope) < 1e-12) break;
+  }
+  auto [a, b, c] = value->information;
+  double det = a * c - b * b;
+  if (!(det > 0)) return std::nullopt;
+  return Fit{slope, kErrorScale * std::sqrt(a / det), offset, meanSeconds,
+             kErrorScale * std::sqrt(c / det)};
 }
 
 void RateLearner::Clear() {
