@@ -108,8 +108,9 @@ class LinuxProgram(unittest.TestCase):
         return t
 
     def requests(self):
+        # Only whole lines: the server may be writing the last one as it is read.
         with open(self.log) as f:
-            return [json.loads(line) for line in f]
+            return [json.loads(line) for line in f if line.endswith("\n")]
 
     def wait_until(self, condition, what):
         deadline = time.monotonic() + WAIT
@@ -156,11 +157,14 @@ class LinuxProgram(unittest.TestCase):
                 self.netns.start_server(self.log, HOUR)
                 trace = self.path("trace-" + zone.replace("/", "-"))
                 t = self.start(trace, zone)
-                self.answer_prompt(t, "y")
-                self.wait_until(lambda: len(self.requests()) > 5 and clock_writes(trace)[0],
-                                "no passes or no clock write")
-                t.stop()
-                self.netns.stop_server()
+                try:
+                    self.answer_prompt(t, "y")
+                    self.wait_until(lambda: len(self.requests()) > 5 and clock_writes(trace)[0],
+                                    "no passes or no clock write")
+                finally:
+                    # A zone that fails leaves neither its program nor its server to the next.
+                    t.stop()
+                    self.netns.stop_server()
                 requests = self.requests()
                 for r in requests:
                     self.assertEqual((r["method"], r["path"]), ("HEAD", "/"))

@@ -82,8 +82,9 @@ class WindowsProgram(unittest.TestCase):
             self.assertEqual(wine_box_texts(f.read()), [text])
 
     def requests(self):
+        # Only whole lines: the server may be writing the last one as it is read.
         with open(self.log) as f:
-            return [json.loads(line) for line in f]
+            return [json.loads(line) for line in f if line.endswith("\n")]
 
     def wait_requests(self, count):
         deadline = time.monotonic() + WAIT
