@@ -140,8 +140,7 @@ std::optional<OffsetEstimate> RateLearner::OffsetAt(MonotonicTime instant) const
   double offset = fit_->offset + fit_->slope * since;
   double spread = fit_->slopeError * since;
   double error = std::sqrt(fit_->offsetError * fit_->offsetError + spread * spread);
-  ClockOffset origin = originSecond_.time_since_epoch() - origin_->time_since_epoch();
-  return OffsetEstimate{origin + ClockOffset(std::llround(offset * 1e9)),
+  return OffsetEstimate{OriginOffset() + ClockOffset(std::llround(offset * 1e9)),
                         ClockOffset(std::llround(error * 1e9))};
 }
 
@@ -229,19 +228,26 @@ std::optional<RateLearner::Fit> RateLearner::Line() const {
     offset = fit_->offset + fit_->slope * (meanSeconds - fit_->meanSeconds);
   } else {
     std::optional<ServerClockBounds> bounds = bounds_.BoundsAt(*lastSample_);
-    ClockOffset origin = originSecond_.time_since_epoch() - origin_->time_since_epoch();
     slope = bounds_.Rate().ppm * 1e-6;
-    double middle = Seconds(bounds->low + (bounds->high - bounds->low) / 2 - origin);
+    double middle = Seconds(bounds->low + (bounds->high - bounds->low) / 2 - OriginOffset());
     offset = middle - slope * (Seconds(*lastSample_ - *origin_) - meanSeconds);
   }
+  // The inverse of the information, where it has one: (offset, offset), (offset, slope),
+  // (slope, slope) of the line's covariance.
+  auto covariance = [](const Value& v) -> std::optional<std::array<double, 3>> {
+    auto [a, b, c] = v.information;
+    double det = a * c - b * b;
+    if (!(det > 0)) return std::nullopt;
+    return std::array<double, 3>{c / det, -b / det, a / det};
+  };
+
   std::optional<Value> value = evaluate(offset, slope);
   if (!value) return std::nullopt;
   for (int i = 0; i < kMostIterations; ++i) {
-    auto [a, b, c] = value->information;
-    double det = a * c - b * b;
-    if (!(det > 0)) return std::nullopt;
-    double stepOffset = (c * value->gradient[0] - b * value->gradient[1]) / det;
-    double stepSlope = (a * value->gradient[1] - b * value->gradient[0]) / det;
+    std::optional<std::array<double, 3>> cov = covariance(*value);
+    if (!cov) return std::nullopt;
+    double stepOffset = (*cov)[0] * value->gradient[0] + (*cov)[1] * value->gradient[1];
+    double stepSlope = (*cov)[1] * value->gradient[0] + (*cov)[2] * value->gradient[1];
     double scale = 1;
     std::optional<Value> next;
     for (; scale > 1e-6; scale /= 2) {
@@ -254,11 +260,10 @@ std::optional<RateLearner::Fit> RateLearner::Line() const {
     value = next;
     if (std::abs(scale * stepOffset) < 1e-9 && std::abs(scale * stepSlope) < 1e-12) break;
   }
-  auto [a, b, c] = value->information;
-  double det = a * c - b * b;
-  if (!(det > 0)) return std::nullopt;
-  return Fit{slope, kErrorScale * std::sqrt(a / det), offset, meanSeconds,
-             kErrorScale * std::sqrt(c / det)};
+  std::optional<std::array<double, 3>> cov = covariance(*value);
+  if (!cov) return std::nullopt;
+  return Fit{slope, kErrorScale * std::sqrt((*cov)[2]), offset, meanSeconds,
+             kErrorScale * std::sqrt((*cov)[0])};
 }
 
 void RateLearner::Clear() {

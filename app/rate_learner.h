@@ -78,6 +78,11 @@ class RateLearner {
   };
 
   void Keep(const ServerPass& pass);
+  // The server's offset from the monotonic clock at the origin's second and instant, which
+  // samples and fits count from.
+  ClockOffset OriginOffset() const {
+    return originSecond_.time_since_epoch() - origin_->time_since_epoch();
+  }
   std::optional<Fit> Line() const;
   // The rate line gives, once the samples are enough.
   std::optional<LearnedRate> Estimate(const Fit& line) const;

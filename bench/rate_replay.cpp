@@ -36,16 +36,16 @@ int main(int argc, char** argv) {
     else
       std::printf("%g none\n", minutes);
   };
+  // The monotonic clock counts the crystal's time from the first pass (plus a day, so that no
+  // instant is negative).
+  auto stamp = [&](double at) {
+    return MonotonicTime(
+        std::chrono::nanoseconds(std::llround(((at - first) * scale + 86400) * 1e9)));
+  };
   while (next < reports.size() && std::scanf("%lf %lf %lf", &sent, &answered, &second) == 3) {
     if (first < 0) first = sent;
     while (next < reports.size() && sent - first > reports[next])
       report(reports[next++] / 60);
-    // The monotonic clock counts the crystal's time from the first pass (plus a day, so that
-    // no instant is negative).
-    auto stamp = [&](double at) {
-      return MonotonicTime(
-          std::chrono::nanoseconds(std::llround(((at - first) * scale + 86400) * 1e9)));
-    };
     learner.Take({stamp(sent), stamp(answered),
                   ServerSecond(std::chrono::seconds(static_cast<int64_t>(second)))});
   }

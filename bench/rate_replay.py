@@ -29,9 +29,13 @@ def record_folders(roots):
                 yield folder
 
 
-def replay(program, folder, drift, minutes):
-    lines = "".join(f"{sent:.9f} {answered:.9f} {int(second)}\n"
-                    for sent, answered, second in sorted(read_passes(folder)))
+def pass_lines(folder):
+    """The record's passes as rate_replay reads them."""
+    return "".join(f"{sent:.9f} {answered:.9f} {int(second)}\n"
+                   for sent, answered, second in sorted(read_passes(folder)))
+
+
+def replay(program, lines, drift, minutes):
     out = subprocess.run([program, str(drift)] + [str(m) for m in minutes], input=lines,
                          capture_output=True, text=True, check=True).stdout
     results = {}
@@ -57,8 +61,9 @@ def main():
     errors = {m: [] for m in minutes}
     print("drift  " + " ".join(f"{m:>7g} min (se)" for m in minutes) + "  record")
     for folder in record_folders(args.folders):
+        lines = pass_lines(folder)
         for drift in drifts:
-            results = replay(args.replay, folder, drift, minutes)
+            results = replay(args.replay, lines, drift, minutes)
             cells = []
             for m in minutes:
                 r = results.get(m)
